@@ -1,0 +1,85 @@
+#pragma once
+// Points, sizes, rectangles, colours and 2D affine transforms.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace eng {
+
+struct Vec2 {
+  float x = 0, y = 0;
+  constexpr Vec2() = default;
+  constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+  constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+  constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+  constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+  constexpr bool operator==(const Vec2&) const = default;
+  float length() const { return std::sqrt(x * x + y * y); }
+};
+
+struct Size {
+  float width = 0, height = 0;
+  constexpr Size() = default;
+  constexpr Size(float w, float h) : width(w), height(h) {}
+  constexpr bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+  Vec2 origin;
+  Size size;
+  constexpr Rect() = default;
+  constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+  float minX() const { return origin.x; }
+  float minY() const { return origin.y; }
+  float maxX() const { return origin.x + size.width; }
+  float maxY() const { return origin.y + size.height; }
+  float midX() const { return origin.x + size.width / 2; }
+  float midY() const { return origin.y + size.height / 2; }
+  bool contains(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
+  bool operator==(const Rect&) const = default;
+};
+
+struct Color3B {
+  uint8_t r = 255, g = 255, b = 255;
+  constexpr bool operator==(const Color3B&) const = default;
+};
+
+struct Color4B {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  constexpr bool operator==(const Color4B&) const = default;
+};
+
+// | a c tx |
+// | b d ty |
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  static Affine identity() { return {}; }
+  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  // this then `parent`: parent * this
+  Affine then(const Affine& p) const {
+    return {p.a * a + p.c * b,        p.b * a + p.d * b,        p.a * c + p.c * d,
+            p.b * c + p.d * d,        p.a * tx + p.c * ty + p.tx, p.b * tx + p.d * ty + p.ty};
+  }
+  Affine inverse() const {
+    float det = a * d - b * c;
+    if (det == 0) return {};
+    float id = 1.0f / det;
+    return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
+  }
+  Rect applyRect(const Rect& r) const {
+    Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
+                 apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (auto& q : p) {
+      x0 = std::min(x0, q.x);
+      x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y);
+      y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+};
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+#pragma once
+// Audio engine: background music and effects. Back ends: null, recording (tests), SDL_mixer.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual void preloadMusic(const std::string& path) = 0;
+  virtual void playMusic(const std::string& path, bool loop) = 0;
+  virtual void stopMusic() = 0;
+  virtual void pauseMusic() = 0;
+  virtual void resumeMusic() = 0;
+  virtual void preloadEffect(const std::string& path) = 0;
+  virtual unsigned playEffect(const std::string& path, bool loop) = 0;
+  virtual void stopEffect(unsigned id) = 0;
+  virtual void stopAllEffects() = 0;
+  virtual void pauseAllEffects() = 0;
+  virtual void resumeAllEffects() = 0;
+  virtual void unloadEffect(const std::string& path) = 0;
+};
+
+// Records every call as one text line ("playEffect music/menu/click.mp3"), for tests.
+class RecordingAudio : public AudioBackend {
+ public:
+  void preloadMusic(const std::string& p) override;
+  void playMusic(const std::string& p, bool loop) override;
+  void stopMusic() override;
+  void pauseMusic() override;
+  void resumeMusic() override;
+  void preloadEffect(const std::string& p) override;
+  unsigned playEffect(const std::string& p, bool loop) override;
+  void stopEffect(unsigned id) override;
+  void stopAllEffects() override;
+  void pauseAllEffects() override;
+  void resumeAllEffects() override;
+  void unloadEffect(const std::string& p) override;
+  std::vector<std::string> calls;
+
+ private:
+  unsigned nextId_ = 1;
+};
+
+class AudioEngine {
+ public:
+  static AudioEngine& shared();
+  // Installs a back end; the default is silent.
+  void setBackend(std::unique_ptr<AudioBackend> backend);
+  AudioBackend& backend();
+
+ private:
+  std::unique_ptr<AudioBackend> backend_;
+};
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+#pragma once
+// A small JSON facade: read-only values for the game's data files and server answers, and a
+// writer for the documents the client sends. Missing members read as 0, 0.0 or empty.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class JsonValue {
+ public:
+  enum class Type { Null, Bool, Int, Double, String, Array, Object };
+
+  JsonValue();  // null
+  ~JsonValue();
+  JsonValue(const JsonValue&);
+  JsonValue& operator=(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(JsonValue&&) noexcept;
+
+  // Parses a whole document. On failure returns false and sets `error` (with line and column).
+  static bool parse(const std::string& text, JsonValue& out, std::string& error);
+
+  Type type() const;
+  bool isNull() const { return type() == Type::Null; }
+  bool isObject() const { return type() == Type::Object; }
+  bool isArray() const { return type() == Type::Array; }
+  bool isString() const { return type() == Type::String; }
+  bool isNumber() const { return type() == Type::Int || type() == Type::Double; }
+
+  // Array access; out of range gives a null value.
+  size_t size() const;
+  JsonValue operator[](size_t i) const;
+  // Object access; a missing member gives a null value.
+  bool has(const std::string& key) const;
+  JsonValue operator[](const std::string& key) const;
+  JsonValue operator[](const char* key) const { return (*this)[std::string(key)]; }
+  std::vector<std::string> keys() const;  // in document order
+
+  // Conversions: numbers convert between int and double (double to int truncates toward zero);
+  // a string holding a number converts too; anything else gives 0 / 0.0 / "" / false.
+  int asInt() const;
+  double asDouble() const;
+  std::string asString() const;
+  bool asBool() const;
+
+  // Compact serialisation.
+  std::string dump() const;
+
+ private:
+  struct Impl;
+  explicit JsonValue(std::shared_ptr<const Impl> impl);
+  std::shared_ptr<const Impl> impl_;
+};
+
+// Escapes a text for use inside a JSON string literal (quotes, backslash, control characters).
+std::string jsonEscape(const std::string& text);
+
+}  // namespace eng
