@@ -24,7 +24,28 @@ class AudioBackend {
   virtual void unloadEffect(const std::string& path) = 0;
 };
 
-// Records every call as one text line ("playEffect music/menu/click.mp3"), for tests.
+// The default back end: plays nothing; effect ids still count up so callers can stop them.
+class NullAudio : public AudioBackend {
+ public:
+  void preloadMusic(const std::string&) override {}
+  void playMusic(const std::string&, bool) override {}
+  void stopMusic() override {}
+  void pauseMusic() override {}
+  void resumeMusic() override {}
+  void preloadEffect(const std::string&) override {}
+  unsigned playEffect(const std::string& p, bool loop) override;
+  void stopEffect(unsigned) override {}
+  void stopAllEffects() override {}
+  void pauseAllEffects() override {}
+  void resumeAllEffects() override {}
+  void unloadEffect(const std::string&) override {}
+
+ private:
+  unsigned nextId_ = 1;
+};
+
+// Records every call as one text line, for tests: the call's name, then its argument
+// ("playEffect music/menu/click.mp3", "stopEffect 3"), then " loop" when a play loops.
 class RecordingAudio : public AudioBackend {
  public:
   void preloadMusic(const std::string& p) override;
@@ -48,7 +69,7 @@ class RecordingAudio : public AudioBackend {
 class AudioEngine {
  public:
   static AudioEngine& shared();
-  // Installs a back end; the default is silent.
+  // Installs a back end; the default (and what nullptr restores) is NullAudio.
   void setBackend(std::unique_ptr<AudioBackend> backend);
   AudioBackend& backend();
 

@@ -1,0 +1,41 @@
+#pragma once
+// Sprite frames by name, fed by sprite-sheet descriptors ("head.plist" next to "head.png").
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+
+namespace eng {
+
+struct SpriteFrame {
+  std::string name;     // "head_dragon.png"
+  std::string texture;  // sheet picture file, "head.png"
+  Rect rect;            // in the sheet
+  Size originalSize;    // untrimmed size: the sprite's content size
+  bool rotated = false;
+};
+
+class SpriteFrameCache {
+ public:
+  static SpriteFrameCache& shared();
+  // Loads a descriptor by name through the file search paths. Returns false, logging the file
+  // and the reason, when it is missing or malformed; nothing is added then.
+  bool addSpriteFramesWithFile(const std::string& descriptor);
+  bool isLoaded(const std::string& descriptor) const;
+  const SpriteFrame* getSpriteFrame(const std::string& name) const;
+  void addSpriteFrame(SpriteFrame frame);
+  void removeSpriteFramesFromFile(const std::string& descriptor);
+  void removeUnusedSpriteFrames() {}
+  void removeAll();
+  std::vector<std::string> frameNames() const;
+  std::string lastError() const { return lastError_; }
+
+ private:
+  std::map<std::string, SpriteFrame> frames_;
+  std::map<std::string, std::vector<std::string>> byFile_;
+  std::string lastError_;
+};
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+// What a back end draws. Nodes describe themselves through these calls while the director
+// visits the tree; the headless back end has no renderer at all.
+
+#include <string>
+
+#include "engine/core/geometry.h"
+
+namespace eng {
+
+struct SpriteFrame;
+
+struct TextStyle {
+  std::string font;  // font name as the layout says it; the back end maps it to a real font
+  float size = 18;
+  Color3B color;
+  // Horizontal alignment inside the box: 0 left, 1 centre, 2 right; vertical 0 top, 1 centre, 2 bottom.
+  int hAlign = 1, vAlign = 1;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual void beginFrame(Color4B clear) = 0;
+  virtual void endFrame() = 0;
+  // A filled rectangle in node space.
+  virtual void drawRect(const Affine& world, const Rect& rect, Color4B color) = 0;
+  // A picture by name (texture file or sprite-frame name) stretched into `rect`; `tint` and
+  // `opacity` modulate it. `placeholderLabel` is shown when the picture is missing.
+  virtual void drawImage(const Affine& world, const std::string& image, const Rect& rect,
+                         Color3B tint, uint8_t opacity, const std::string& placeholderLabel) = 0;
+  // Text laid out in `box` (node space).
+  virtual void drawText(const Affine& world, const std::string& text, const Rect& box,
+                        const TextStyle& style, uint8_t opacity) = 0;
+  // Measures a single-line text.
+  virtual Size measureText(const std::string& text, const TextStyle& style) = 0;
+
+  // Stencil clipping: draw calls between beginStencil and beginClippedContent define the mask;
+  // calls until endStencil are clipped to it (or to its complement when inverted).
+  virtual void beginStencil(bool inverted) = 0;
+  virtual void beginClippedContent() = 0;
+  virtual void endStencil() = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#pragma once
+// Per-frame updates, interval timers and one-shots, all on scaled time ("scheduler seconds").
+// Order within a tick: system updates (actions), then per-frame updates by priority (lower
+// first, then scheduling order), then timers in scheduling order. Entries added during a tick
+// start counting on the next tick; entries removed during a tick never run again.
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
+constexpr int kPrioritySystem = std::numeric_limits<int>::min();
+
+class Scheduler {
+ public:
+  using Callback = std::function<void(float)>;
+
+  // Fires every `interval` seconds (0: every tick), first after `delay` + `interval`... as
+  // usual: the first call comes after `delay` when delay > 0, else after `interval`; then
+  // `repeat` more times (kRepeatForever: until unscheduled). Re-scheduling the same key of a
+  // target replaces its interval and keeps it running.
+  void schedule(Callback cb, const void* target, const std::string& key, float interval,
+                unsigned repeat, float delay, bool paused);
+  void scheduleOnce(Callback cb, const void* target, const std::string& key, float delay,
+                    bool paused) {
+    schedule(std::move(cb), target, key, 0, 0, delay, paused);
+  }
+  void scheduleUpdate(Callback cb, const void* target, int priority, bool paused);
+
+  void unschedule(const std::string& key, const void* target);
+  void unscheduleUpdate(const void* target);
+  void unscheduleAllForTarget(const void* target);
+  void unscheduleAll();
+  bool isScheduled(const std::string& key, const void* target) const;
+  bool hasUpdate(const void* target) const;
+
+  void pauseTarget(const void* target);
+  void resumeTarget(const void* target);
+  bool isTargetPaused(const void* target) const;
+
+  void setTimeScale(float scale) { timeScale_ = scale; }
+  float getTimeScale() const { return timeScale_; }
+
+  // Advances by dt real seconds, multiplied by the time scale.
+  void update(float dt);
+  // Scheduler seconds elapsed so far (sum of scaled dt), in double.
+  double elapsed() const { return elapsed_; }
+
+  size_t timerCount() const;
+
+ private:
+  struct Timer {
+    const void* target;
+    std::string key;
+    Callback cb;
+    double interval, delay, elapsed = 0;
+    unsigned repeat, executed = 0;
+    bool useDelay, paused, dead = false, fresh = true;
+  };
+  struct Update {
+    const void* target;
+    int priority;
+    uint64_t order;
+    Callback cb;
+    bool paused, dead = false, fresh = true;
+  };
+  Timer* findTimer(const std::string& key, const void* target);
+  const Timer* findTimer(const std::string& key, const void* target) const;
+  void compact();
+
+  std::vector<std::unique_ptr<Timer>> timers_;
+  std::vector<std::unique_ptr<Update>> updates_;  // sorted by (priority, order)
+  std::unordered_map<const void*, bool> pausedTargets_;
+  uint64_t nextOrder_ = 0;
+  float timeScale_ = 1.0f;
+  double elapsed_ = 0;
+  bool updating_ = false;
+  bool needsCompact_ = false;
+};
+
+}  // namespace eng
