@@ -99,16 +99,15 @@ class NestData : public eng::Ref {
 // except for stages, whose marker is kLevelMarkerKey.
 namespace datakeys {
 inline constexpr std::array<const char*, 21> kCreature = {
-    "名称",       "英文名称",   "怪编号",       "当前等级",         "最高等级",
-    "星数",       "统御力",     "攻击力",       "耐力",             "速度",
-    "攻击成长",   "耐力成长",   "速度成长",     "技能英文名",       "技能中文名",
-    "技能描述",   "技能触发概率", "怪物融合基础经验", "进化需要金钱", "购买需要金钱",
-    "进化材料"};
+    "名称",         "英文名称",     "怪编号",     "当前等级", "最高等级",     "星数",
+    "统御力",       "攻击力",       "耐力",       "速度",     "攻击成长",     "耐力成长",
+    "速度成长",     "技能英文名",   "技能中文名", "技能描述", "技能触发概率", "怪物融合基础经验",
+    "进化需要金钱", "购买需要金钱", "进化材料"};
 inline constexpr std::array<const char*, 15> kLevel = {
-    "LEVEL", "掉落宝物几率", "掉落宝物", "怪1",   "怪2",   "怪3",     "怪4",     "次数",
-    "消耗体力", "物品1",     "物品2",    "物品3", "物品4", "关卡金钱", "关卡经验"};
-inline constexpr std::array<const char*, 6> kBuilding = {"建筑类别",     "建造所需金钱", "玩家所需级别",
-                                                         "作用",         "值",           "等级"};
+    "LEVEL",    "掉落宝物几率", "掉落宝物", "怪1",   "怪2",   "怪3",      "怪4",     "次数",
+    "消耗体力", "物品1",        "物品2",    "物品3", "物品4", "关卡金钱", "关卡经验"};
+inline constexpr std::array<const char*, 6> kBuilding = {"建筑类别", "建造所需金钱", "玩家所需级别",
+                                                         "作用",     "值",           "等级"};
 inline constexpr std::array<const char*, 2> kPercent = {"奖励", "概率"};
 
 inline constexpr const char* kCreatureMarkerKey = "名称";
