@@ -18,14 +18,14 @@ void RecordingAudio::playMusic(const std::string& p, bool loop) {
 void RecordingAudio::stopMusic() { calls.push_back("stopMusic"); }
 void RecordingAudio::pauseMusic() { calls.push_back("pauseMusic"); }
 void RecordingAudio::resumeMusic() { calls.push_back("resumeMusic"); }
-void RecordingAudio::preloadEffect(const std::string& p) {
-  calls.push_back("preloadEffect " + p);
-}
+void RecordingAudio::preloadEffect(const std::string& p) { calls.push_back("preloadEffect " + p); }
 unsigned RecordingAudio::playEffect(const std::string& p, bool loop) {
   calls.push_back(withLoop("playEffect", p, loop));
   return nextId_++;
 }
-void RecordingAudio::stopEffect(unsigned id) { calls.push_back("stopEffect " + std::to_string(id)); }
+void RecordingAudio::stopEffect(unsigned id) {
+  calls.push_back("stopEffect " + std::to_string(id));
+}
 void RecordingAudio::stopAllEffects() { calls.push_back("stopAllEffects"); }
 void RecordingAudio::pauseAllEffects() { calls.push_back("pauseAllEffects"); }
 void RecordingAudio::resumeAllEffects() { calls.push_back("resumeAllEffects"); }

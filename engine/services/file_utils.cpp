@@ -71,8 +71,9 @@ void FileUtils::setWritablePath(std::string path) {
   if (writablePath_.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(writablePath_, ec);
-  if (ec) log("FileUtils: cannot create writable path %s: %s", writablePath_.c_str(),
-              ec.message().c_str());
+  if (ec)
+    log("FileUtils: cannot create writable path %s: %s", writablePath_.c_str(),
+        ec.message().c_str());
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -116,8 +117,8 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
     log("FileUtils: cannot write to \"%s\": not a file name", fullPath.c_str());
     return false;
   }
-  const std::string tmp = fullPath + ".tmp." + std::to_string(::getpid()) + "." +
-                          std::to_string(counter.fetch_add(1));
+  const std::string tmp =
+      fullPath + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     log("FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));

@@ -23,9 +23,10 @@ struct HttpRequest {
 
 struct HttpResponse {
   HttpRequest request;
-  long responseCode = 0;
+  long responseCode = 0;    // 0 when no answer came
   bool succeed = false;     // transport success and a 2xx code
-  std::string errorBuffer;  // transport error text when it failed
+  std::string errorBuffer;  // transport error text when it failed ("HTTP response code N"
+                            // for an answer that is not 2xx)
   std::string data;         // body bytes, unchanged
 };
 
@@ -35,28 +36,37 @@ using HttpCallback = std::function<void(const HttpResponse&)>;
 class HttpTransport {
  public:
   virtual ~HttpTransport() = default;
+  // A timeout of 0 means no limit.
   virtual HttpResponse perform(const HttpRequest& request, long connectTimeoutMs,
                                long totalTimeoutMs) = 0;
+  // Asks a perform() in progress on another thread to give up soon (used by shutdown).
+  virtual void cancel() {}
 };
 
+// The real transport (http and https only). Requests are never retried.
 std::unique_ptr<HttpTransport> makeCurlTransport();
 
 class HttpClient {
  public:
   static HttpClient& shared();
 
-  // Replaces the transport (tests install a fake). Waits for requests in flight.
+  // Replaces the transport (tests install a fake; nullptr: libcurl, also the default).
+  // Waits for requests in flight.
   void setTransport(std::unique_ptr<HttpTransport> transport);
+  // Milliseconds, 0 for no limit; defaults 10000 and 30000. Applies to requests not yet started.
   void setTimeouts(long connectTimeoutMs, long totalTimeoutMs);
 
+  // Queues the request for the worker thread (started on the first send).
   void send(HttpRequest request, HttpCallback callback);
-  // Runs the callbacks of every finished request; main thread only.
+  // Runs, on the calling thread, the callbacks of the requests finished by now, in the order
+  // they finished; returns how many. Main thread only: callbacks never run on the worker.
   int dispatchFinished();
   // Requests sent but not yet dispatched.
   int pending() const;
   // Blocks until every request in flight has finished (not dispatched); for tests and shutdown.
   void waitIdle();
-  // Drops transport, worker and queued answers.
+  // Drops transport, worker and queued answers (their callbacks never run); a request in flight
+  // is cancelled. The client may be used again afterwards.
   void shutdown();
 
   ~HttpClient();

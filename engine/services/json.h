@@ -19,7 +19,8 @@ class JsonValue {
   JsonValue(JsonValue&&) noexcept;
   JsonValue& operator=(JsonValue&&) noexcept;
 
-  // Parses a whole document. On failure returns false and sets `error` (with line and column).
+  // Parses a whole document (comments are skipped). On failure returns false, sets `out` to
+  // null and `error` to "JSON parse error at line L, column C: <reason>".
   static bool parse(const std::string& text, JsonValue& out, std::string& error);
 
   Type type() const;
@@ -38,14 +39,16 @@ class JsonValue {
   JsonValue operator[](const char* key) const { return (*this)[std::string(key)]; }
   std::vector<std::string> keys() const;  // in document order
 
-  // Conversions: numbers convert between int and double (double to int truncates toward zero);
-  // a string holding a number converts too; anything else gives 0 / 0.0 / "" / false.
+  // Conversions: numbers convert between int and double (double to int truncates toward zero,
+  // clamped to the int range); a string holding a whole number text converts too; a bool reads
+  // as 1 / 0 and asString gives numbers and bools as JSON writes them; asBool is true for true,
+  // "true" and non-zero numbers. Anything else gives 0 / 0.0 / "" / false.
   int asInt() const;
   double asDouble() const;
   std::string asString() const;
   bool asBool() const;
 
-  // Compact serialisation.
+  // Compact serialisation, members in document order; a null value gives "null".
   std::string dump() const;
 
  private:
