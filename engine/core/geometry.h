@@ -36,7 +36,9 @@ struct Rect {
   float maxY() const { return origin.y + size.height; }
   float midX() const { return origin.x + size.width / 2; }
   float midY() const { return origin.y + size.height / 2; }
-  bool contains(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
+  bool contains(Vec2 p) const {
+    return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+  }
   bool operator==(const Rect&) const = default;
 };
 
@@ -59,8 +61,8 @@ struct Affine {
   Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // this then `parent`: parent * this
   Affine then(const Affine& p) const {
-    return {p.a * a + p.c * b,        p.b * a + p.d * b,        p.a * c + p.c * d,
-            p.b * c + p.d * d,        p.a * tx + p.c * ty + p.tx, p.b * tx + p.d * ty + p.ty};
+    return {p.a * a + p.c * b, p.b * a + p.d * b,          p.a * c + p.c * d,
+            p.b * c + p.d * d, p.a * tx + p.c * ty + p.tx, p.b * tx + p.d * ty + p.ty};
   }
   Affine inverse() const {
     float det = a * d - b * c;

@@ -26,29 +26,55 @@ class Node : public Ref {
   static RefPtr<Node> create() { return make<Node>(); }
 
   // Geometry
-  void setPosition(Vec2 p) { position_ = p; dirty_ = true; }
+  void setPosition(Vec2 p) {
+    position_ = p;
+    dirty_ = true;
+  }
   void setPosition(float x, float y) { setPosition({x, y}); }
   Vec2 getPosition() const { return position_; }
   float getPositionX() const { return position_.x; }
   float getPositionY() const { return position_.y; }
   void setPositionX(float x) { setPosition({x, position_.y}); }
   void setPositionY(float y) { setPosition({position_.x, y}); }
-  void setAnchorPoint(Vec2 a) { anchor_ = a; dirty_ = true; }
+  void setAnchorPoint(Vec2 a) {
+    anchor_ = a;
+    dirty_ = true;
+  }
   Vec2 getAnchorPoint() const { return anchor_; }
-  Vec2 getAnchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
+  Vec2 getAnchorPointInPoints() const {
+    return {anchor_.x * size_.width, anchor_.y * size_.height};
+  }
   // Layers and scenes place their origin at their position whatever the anchor.
-  void setIgnoreAnchorPointForPosition(bool on) { ignoreAnchor_ = on; dirty_ = true; }
+  void setIgnoreAnchorPointForPosition(bool on) {
+    ignoreAnchor_ = on;
+    dirty_ = true;
+  }
   bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
-  virtual void setContentSize(Size s) { size_ = s; dirty_ = true; }
+  virtual void setContentSize(Size s) {
+    size_ = s;
+    dirty_ = true;
+  }
   Size getContentSize() const { return size_; }
-  void setScale(float s) { scaleX_ = scaleY_ = s; dirty_ = true; }
-  void setScaleX(float s) { scaleX_ = s; dirty_ = true; }
-  void setScaleY(float s) { scaleY_ = s; dirty_ = true; }
+  void setScale(float s) {
+    scaleX_ = scaleY_ = s;
+    dirty_ = true;
+  }
+  void setScaleX(float s) {
+    scaleX_ = s;
+    dirty_ = true;
+  }
+  void setScaleY(float s) {
+    scaleY_ = s;
+    dirty_ = true;
+  }
   float getScale() const { return scaleX_; }
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
   // Degrees, clockwise.
-  void setRotation(float deg) { rotation_ = deg; dirty_ = true; }
+  void setRotation(float deg) {
+    rotation_ = deg;
+    dirty_ = true;
+  }
   float getRotation() const { return rotation_; }
 
   // Look
@@ -90,7 +116,9 @@ class Node : public Ref {
   // Depth-first search of the whole subtree.
   Node* findDescendantByName(const std::string& name) const;
   template <class T>
-  T* getChildByTagAs(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
+  T* getChildByTagAs(int tag) const {
+    return dynamic_cast<T*>(getChildByTag(tag));
+  }
   // Children in drawing order (z, then order of arrival).
   const std::vector<RefPtr<Node>>& getChildren() const;
   size_t getChildrenCount() const { return children_.size(); }

@@ -18,7 +18,9 @@ class RefArray : public Ref {
   T* at(size_t i) const { return items_.at(i).get(); }
   T* operator[](size_t i) const { return items_[i].get(); }
   void push_back(RefPtr<T> p) { items_.push_back(std::move(p)); }
-  void insert(size_t i, RefPtr<T> p) { items_.insert(items_.begin() + static_cast<long>(i), std::move(p)); }
+  void insert(size_t i, RefPtr<T> p) {
+    items_.insert(items_.begin() + static_cast<long>(i), std::move(p));
+  }
   void erase(size_t i) { items_.erase(items_.begin() + static_cast<long>(i)); }
   bool remove(const T* p) {
     for (size_t i = 0; i < items_.size(); ++i) {

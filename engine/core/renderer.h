@@ -14,7 +14,8 @@ struct TextStyle {
   std::string font;  // font name as the layout says it; the back end maps it to a real font
   float size = 18;
   Color3B color;
-  // Horizontal alignment inside the box: 0 left, 1 centre, 2 right; vertical 0 top, 1 centre, 2 bottom.
+  // Horizontal alignment inside the box: 0 left, 1 centre, 2 right; vertical 0 top, 1 centre, 2
+  // bottom.
   int hAlign = 1, vAlign = 1;
 };
 

@@ -1,0 +1,223 @@
+#include "engine/core/scheduler.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+// Sums of 1/60 must reach whole seconds on the frame a person would expect.
+constexpr double kEpsilon = 1e-6;
+}  // namespace
+
+Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) {
+  for (auto& t : timers_)
+    if (!t->dead && t->target == target && t->key == key) return t.get();
+  return nullptr;
+}
+
+const Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) const {
+  for (auto& t : timers_)
+    if (!t->dead && t->target == target && t->key == key) return t.get();
+  return nullptr;
+}
+
+void Scheduler::schedule(Callback cb, const void* target, const std::string& key, float interval,
+                         unsigned repeat, float delay, bool paused) {
+  if (auto it = pausedTargets_.find(target); it != pausedTargets_.end()) paused = it->second;
+  if (Timer* t = findTimer(key, target)) {
+    t->interval = interval;
+    t->cb = std::move(cb);
+    return;
+  }
+  auto t = std::make_unique<Timer>();
+  t->target = target;
+  t->key = key;
+  t->cb = std::move(cb);
+  t->interval = std::max(0.0f, interval);
+  t->delay = std::max(0.0f, delay);
+  t->repeat = repeat;
+  t->useDelay = delay > 0;
+  t->paused = paused;
+  t->fresh = updating_;
+  timers_.push_back(std::move(t));
+  pausedTargets_.emplace(target, paused);
+}
+
+void Scheduler::scheduleUpdate(Callback cb, const void* target, int priority, bool paused) {
+  if (auto it = pausedTargets_.find(target); it != pausedTargets_.end()) paused = it->second;
+  for (auto& u : updates_)
+    if (!u->dead && u->target == target) {
+      u->cb = std::move(cb);
+      return;
+    }
+  auto u = std::make_unique<Update>();
+  u->target = target;
+  u->priority = priority;
+  u->order = nextOrder_++;
+  u->cb = std::move(cb);
+  u->paused = paused;
+  u->fresh = updating_;
+  auto pos =
+      std::upper_bound(updates_.begin(), updates_.end(), priority,
+                       [](int p, const std::unique_ptr<Update>& e) { return p < e->priority; });
+  updates_.insert(pos, std::move(u));
+  pausedTargets_.emplace(target, paused);
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) {
+  if (Timer* t = findTimer(key, target)) {
+    t->dead = true;
+    t->cb = nullptr;
+    needsCompact_ = true;
+  }
+  if (!updating_) compact();
+}
+
+void Scheduler::unscheduleUpdate(const void* target) {
+  for (auto& u : updates_)
+    if (u->target == target && !u->dead) {
+      u->dead = true;
+      u->cb = nullptr;
+      needsCompact_ = true;
+    }
+  if (!updating_) compact();
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+  for (auto& t : timers_)
+    if (t->target == target && !t->dead) {
+      t->dead = true;
+      t->cb = nullptr;
+      needsCompact_ = true;
+    }
+  unscheduleUpdate(target);
+  pausedTargets_.erase(target);
+  if (!updating_) compact();
+}
+
+void Scheduler::unscheduleAll() {
+  for (auto& t : timers_) {
+    t->dead = true;
+    t->cb = nullptr;
+  }
+  for (auto& u : updates_) {
+    u->dead = true;
+    u->cb = nullptr;
+  }
+  pausedTargets_.clear();
+  needsCompact_ = true;
+  if (!updating_) compact();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+  return findTimer(key, target) != nullptr;
+}
+
+bool Scheduler::hasUpdate(const void* target) const {
+  for (auto& u : updates_)
+    if (!u->dead && u->target == target) return true;
+  return false;
+}
+
+void Scheduler::pauseTarget(const void* target) {
+  for (auto& t : timers_)
+    if (t->target == target) t->paused = true;
+  for (auto& u : updates_)
+    if (u->target == target) u->paused = true;
+  pausedTargets_[target] = true;
+}
+
+void Scheduler::resumeTarget(const void* target) {
+  for (auto& t : timers_)
+    if (t->target == target) t->paused = false;
+  for (auto& u : updates_)
+    if (u->target == target) u->paused = false;
+  if (auto it = pausedTargets_.find(target); it != pausedTargets_.end()) it->second = false;
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+  auto it = pausedTargets_.find(target);
+  return it != pausedTargets_.end() && it->second;
+}
+
+size_t Scheduler::timerCount() const {
+  size_t n = 0;
+  for (auto& t : timers_)
+    if (!t->dead) ++n;
+  return n;
+}
+
+void Scheduler::compact() {
+  if (!needsCompact_) return;
+  std::erase_if(timers_, [](const std::unique_ptr<Timer>& t) { return t->dead; });
+  std::erase_if(updates_, [](const std::unique_ptr<Update>& u) { return u->dead; });
+  needsCompact_ = false;
+}
+
+void Scheduler::update(float realDt) {
+  const double dt = static_cast<double>(realDt) * timeScale_;
+  const float fdt = static_cast<float>(dt);
+  elapsed_ += dt;
+  updating_ = true;
+  for (auto& u : updates_) u->fresh = false;
+  for (auto& t : timers_) t->fresh = false;
+
+  // Index loops: callbacks may append entries (they are fresh and wait for the next tick).
+  for (size_t i = 0; i < updates_.size(); ++i) {
+    Update* u = updates_[i].get();
+    if (u->dead || u->paused || u->fresh) continue;
+    Callback cb = u->cb;  // the entry may be unscheduled while it runs
+    cb(fdt);
+  }
+  for (size_t i = 0; i < timers_.size(); ++i) {
+    Timer* t = timers_[i].get();
+    if (t->dead || t->paused || t->fresh) continue;
+    t->elapsed += dt;
+    if (t->useDelay) {
+      if (t->elapsed + kEpsilon < t->delay) continue;
+      double over = t->elapsed - t->delay;
+      t->useDelay = false;
+      t->elapsed = std::max(0.0, over);
+      Callback cb = t->cb;
+      cb(static_cast<float>(t->delay));
+      t = timers_[i].get();
+      if (t->dead) continue;
+      if (t->repeat != kRepeatForever && t->executed++ >= t->repeat) {
+        t->dead = true;
+        t->cb = nullptr;
+        needsCompact_ = true;
+        continue;
+      }
+      continue;
+    }
+    double interval = t->interval;
+    if (interval <= 0) {
+      Callback cb = t->cb;
+      cb(static_cast<float>(t->elapsed));
+      t = timers_[i].get();
+      t->elapsed = 0;
+      if (!t->dead && t->repeat != kRepeatForever && t->executed++ >= t->repeat) {
+        t->dead = true;
+        t->cb = nullptr;
+        needsCompact_ = true;
+      }
+      continue;
+    }
+    // At most one firing per tick keeps callbacks in step with frames.
+    if (t->elapsed + kEpsilon >= interval) {
+      Callback cb = t->cb;
+      cb(static_cast<float>(interval));
+      t = timers_[i].get();
+      t->elapsed = std::max(0.0, t->elapsed - interval);
+      if (!t->dead && t->repeat != kRepeatForever && t->executed++ >= t->repeat) {
+        t->dead = true;
+        t->cb = nullptr;
+        needsCompact_ = true;
+      }
+    }
+  }
+  updating_ = false;
+  compact();
+}
+
+}  // namespace eng
