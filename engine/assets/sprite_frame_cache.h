@@ -1,5 +1,6 @@
 #pragma once
-// Sprite frames by name, fed by sprite-sheet descriptors ("head.plist" next to "head.png").
+// Sprite frames by name, fed by sprite-sheet descriptors ("head.plist" next to "head.png"). The
+// descriptor format is documented in resources/SPRITESHEETS.md.
 
 #include <map>
 #include <string>
@@ -23,6 +24,11 @@ class SpriteFrameCache {
   // Loads a descriptor by name through the file search paths. Returns false, logging the file
   // and the reason, when it is missing or malformed; nothing is added then.
   bool addSpriteFramesWithFile(const std::string& descriptor);
+  // Same, with the sheet picture named by the caller (it wins over the descriptor's own).
+  bool addSpriteFramesWithFile(const std::string& descriptor, const std::string& texture);
+  // Parses descriptor text as if read from `descriptor` (tests, generated content).
+  bool addSpriteFramesFromText(const std::string& descriptor, const std::string& text,
+                               const std::string& texture = "");
   bool isLoaded(const std::string& descriptor) const;
   const SpriteFrame* getSpriteFrame(const std::string& name) const;
   void addSpriteFrame(SpriteFrame frame);
@@ -33,6 +39,8 @@ class SpriteFrameCache {
   std::string lastError() const { return lastError_; }
 
  private:
+  bool fail(const std::string& message);
+
   std::map<std::string, SpriteFrame> frames_;
   std::map<std::string, std::vector<std::string>> byFile_;
   std::string lastError_;
