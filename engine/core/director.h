@@ -19,6 +19,9 @@ namespace eng {
 class Scene;
 class Renderer;
 
+// Pixel format of new textures; back ends may honour it where it saves memory.
+enum class PixelFormat { kRGBA8888, kRGBA4444 };
+
 class Director {
  public:
   static constexpr float kDesignWidth = 1024;
@@ -51,6 +54,9 @@ class Director {
   void setDisplayStats(bool on) { displayStats_ = on; }
   void setClearColor(Color4B c) { clearColor_ = c; }
   Color4B getClearColor() const { return clearColor_; }
+  bool isDisplayStats() const { return displayStats_; }
+  void setDefaultPixelFormat(PixelFormat f) { pixelFormat_ = f; }
+  PixelFormat getDefaultPixelFormat() const { return pixelFormat_; }
 
   void runWithScene(const RefPtr<Scene>& scene);
   // Plain replacement: the old scene exits and is released at the end of the frame.
@@ -108,6 +114,7 @@ class Director {
   double interval_ = 1.0 / 60;
   bool displayStats_ = false;
   Color4B clearColor_{0, 0, 0, 0};
+  PixelFormat pixelFormat_ = PixelFormat::kRGBA8888;
   bool paused_ = false;
   bool animating_ = true;
 

@@ -1,0 +1,35 @@
+#include "game/app/app_delegate.h"
+
+#include "engine/services/audio.h"
+
+void AppDelegate::configureDisplay(eng::Director& director) {
+  // The fixed-height policy is the director's own: 768 points fill the window's height.
+  director.setWindowSize(director.getWindowSizeInPixels());
+  director.setDisplayStats(false);
+  director.setAnimationInterval(1.0 / 60);
+  director.setDefaultPixelFormat(eng::PixelFormat::kRGBA4444);
+  director.setClearColor({0, 0, 0, 0});
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  eng::Director& director = eng::Director::shared();
+  configureDisplay(director);
+  if (firstScene_) {
+    eng::RefPtr<eng::Scene> scene = firstScene_();
+    if (!scene) return false;
+    director.runWithScene(scene);
+  }
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  eng::Director::shared().stopAnimation();
+  eng::AudioEngine::shared().backend().pauseMusic();
+  eng::AudioEngine::shared().backend().pauseAllEffects();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  eng::Director::shared().startAnimation();
+  eng::AudioEngine::shared().backend().resumeMusic();
+  eng::AudioEngine::shared().backend().resumeAllEffects();
+}
