@@ -1,7 +1,7 @@
 #pragma once
 // Drives the engine on the headless back end: a fresh director per driver, frames of exactly
 // 1/60 s, touches at points, and a walk of the node tree. The UI layer adds widget helpers on
-// top (see engine/testing/ui_driver.h).
+// top (the widget section below).
 
 #include <functional>
 #include <string>
@@ -10,6 +10,8 @@
 #include "engine/core/scene.h"
 
 namespace eng {
+
+class Widget;
 
 class TestDriver {
  public:
@@ -42,8 +44,42 @@ class TestDriver {
   // One line per node, indented by depth: "Name (Type) tag=...": for failure messages.
   std::string dumpTree() const;
 
+  // Widgets of the running scene, by name. "a_Panel/b_Button" seeks each segment below the
+  // previous match. With several matches the topmost (last drawn) one that is enabled in its
+  // tree wins, else the last one. Null when there is none (lastError says which name).
+  Widget* findWidget(const std::string& name) const;
+  template <class T>
+  T* findWidgetAs(const std::string& name) const {
+    return dynamic_cast<T*>(findWidget(name));
+  }
+  // Touches at a widget's centre in world coordinates. False, with lastError set, when the
+  // widget is missing. The touch goes through the dispatcher like a finger's.
+  bool tapWidget(const std::string& name);
+  bool pressWidget(const std::string& name);
+  bool moveToWidget(const std::string& name);
+  bool releaseOnWidget(const std::string& name);
+  // A press at `from`, `steps` moves towards `to` and a release at `to`, one frame each.
+  void drag(Vec2 from, Vec2 to, int steps = 5);
+  // Taps the text field (attaching the input method) and types `text` into it. False when it
+  // is missing or does not take the input (disabled, covered, touch off).
+  bool typeInto(const std::string& name, const std::string& text);
+  // Text of a label, bitmap-font label, atlas label, text area, text field or button title.
+  std::string widgetText(const std::string& name) const;
+  // Drawn: enabled and visible up to the scene.
+  bool widgetShown(const std::string& name) const;
+  bool widgetVisible(const std::string& name) const;  // its own visible flag
+  bool widgetEnabled(const std::string& name) const;
+  bool widgetTouchEnabled(const std::string& name) const;
+  bool widgetBright(const std::string& name) const;
+  bool widgetFocused(const std::string& name) const;
+  // A loading bar's percent, or a scroll view's horizontal scroll percent; -1 when neither.
+  float widgetPercent(const std::string& name) const;
+  const std::string& lastError() const { return lastError_; }
+
  private:
+  bool touchWidget(const std::string& name, int phase);
   Director* director_ = nullptr;
+  mutable std::string lastError_;
 };
 
 }  // namespace eng
