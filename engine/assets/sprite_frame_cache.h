@@ -43,6 +43,7 @@ class SpriteFrameCache {
 
   std::map<std::string, SpriteFrame> frames_;
   std::map<std::string, std::vector<std::string>> byFile_;
+  std::map<std::string, std::string> owner_;  // frame name -> descriptor that added it
   std::string lastError_;
 };
 
