@@ -1,0 +1,191 @@
+#include "engine/testing/script_runner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "engine/services/settings_store.h"
+
+namespace eng {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// The text after the first `skip` words, as written (inner spaces kept).
+std::string restAfter(const std::string& line, size_t skip) {
+  size_t pos = 0;
+  for (size_t i = 0; i < skip; ++i) {
+    pos = line.find_first_not_of(" \t", pos);
+    pos = line.find_first_of(" \t", pos);
+    if (pos == std::string::npos) return "";
+  }
+  pos = line.find_first_not_of(" \t", pos);
+  if (pos == std::string::npos) return "";
+  size_t end = line.find_last_not_of(" \t\r");
+  return line.substr(pos, end - pos + 1);
+}
+
+bool number(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+bool flag(const std::string& text, bool& out) {
+  if (text == "true") return out = true, true;
+  if (text == "false") return !(out = false);
+  return false;
+}
+
+const char* yesNo(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+bool ScriptRunner::runFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    out_ << path << ": cannot read the script\n";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return run(text.str(), path);
+}
+
+bool ScriptRunner::run(const std::string& script, const std::string& name) {
+  std::istringstream in(script);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::string why;
+    if (!runLine(line, why)) {
+      std::string shown = restAfter(line, 0);
+      out_ << name << ':' << number << ": " << shown << ": " << why << '\n';
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ScriptRunner::runLine(const std::string& line, std::string& why) {
+  std::vector<std::string> w = words(line);
+  if (w.empty() || w[0][0] == '#') return true;
+  const std::string& cmd = w[0];
+  auto need = [&](size_t n) {
+    if (w.size() >= n + 1) return true;
+    why = "expects " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+    return false;
+  };
+  auto widgetCall = [&](bool ok) {
+    if (!ok) why = driver_.lastError().empty() ? "no such widget" : driver_.lastError();
+    return ok;
+  };
+  double x = 0, y = 0;
+  bool b = false;
+
+  if (cmd == "step") {
+    if (!need(1) || !number(w[1], x) || x < 0)
+      return why.empty() ? (why = "bad frame count", false) : false;
+    driver_.stepFrames(static_cast<int>(x));
+    return true;
+  }
+  if (cmd == "wait") {
+    if (!need(1) || !number(w[1], x) || x < 0)
+      return why.empty() ? (why = "bad seconds", false) : false;
+    driver_.stepSeconds(x);
+    return true;
+  }
+  if (cmd == "tap" || cmd == "press" || cmd == "move" || cmd == "release") {
+    if (!need(1)) return false;
+    if (cmd == "tap") return widgetCall(driver_.tapWidget(w[1]));
+    if (cmd == "press") return widgetCall(driver_.pressWidget(w[1]));
+    if (cmd == "move") return widgetCall(driver_.moveToWidget(w[1]));
+    return widgetCall(driver_.releaseOnWidget(w[1]));
+  }
+  if (cmd == "tap-at") {
+    if (!need(2) || !number(w[1], x) || !number(w[2], y))
+      return why.empty() ? (why = "bad point", false) : false;
+    driver_.tap({static_cast<float>(x), static_cast<float>(y)});
+    return true;
+  }
+  if (cmd == "type") {
+    if (!need(2)) return false;
+    return widgetCall(driver_.typeInto(w[1], restAfter(line, 2)));
+  }
+  if (cmd == "until-scene" || cmd == "until-shown") {
+    if (!need(1)) return false;
+    double seconds = 10;
+    if (w.size() > 2 && (!number(w[2], seconds) || seconds < 0)) return why = "bad seconds", false;
+    const std::string target = w[1];
+    bool scene = cmd == "until-scene";
+    bool done = driver_.stepUntil(
+        [&] { return scene ? driver_.runningSceneName() == target : driver_.widgetShown(target); },
+        static_cast<int>(std::lround(seconds * 60)));
+    if (!done)
+      why = scene ? "the running scene is still \"" + driver_.runningSceneName() + "\""
+                  : "the widget is not shown";
+    return done;
+  }
+  if (cmd == "expect-scene") {
+    if (!need(1)) return false;
+    if (driver_.runningSceneName() == w[1]) return true;
+    return why = "the running scene is \"" + driver_.runningSceneName() + "\"", false;
+  }
+  if (cmd == "expect-text") {
+    if (!need(1)) return false;
+    if (!driver_.findWidget(w[1])) return widgetCall(false);
+    std::string want = restAfter(line, 2), got = driver_.widgetText(w[1]);
+    if (got == want) return true;
+    return why = "the text is \"" + got + "\"", false;
+  }
+  if (cmd == "expect-shown" || cmd == "expect-hidden") {
+    if (!need(1)) return false;
+    if (!driver_.findWidget(w[1])) return widgetCall(false);
+    bool want = cmd == "expect-shown";
+    if (driver_.widgetShown(w[1]) == want) return true;
+    return why = want ? "the widget is not shown" : "the widget is shown", false;
+  }
+  if (cmd == "expect-enabled" || cmd == "expect-bright" || cmd == "expect-focused") {
+    if (!need(2) || !flag(w[2], b))
+      return why.empty() ? (why = "expects true or false", false) : false;
+    if (!driver_.findWidget(w[1])) return widgetCall(false);
+    bool got = cmd == "expect-enabled"  ? driver_.widgetEnabled(w[1])
+               : cmd == "expect-bright" ? driver_.widgetBright(w[1])
+                                        : driver_.widgetFocused(w[1]);
+    if (got == b) return true;
+    return why = std::string("it is ") + yesNo(got), false;
+  }
+  if (cmd == "expect-percent") {
+    if (!need(2) || !number(w[2], x)) return why.empty() ? (why = "bad percent", false) : false;
+    float got = driver_.widgetPercent(w[1]);
+    if (std::fabs(got - x) < 1e-3) return true;
+    return why = "the percent is " + std::to_string(got), false;
+  }
+  if (cmd == "expect-store") {
+    if (!need(1)) return false;
+    std::string want = restAfter(line, 2), got = SettingsStore::shared().getString(w[1]);
+    if (got == want) return true;
+    return why = "the store holds \"" + got + "\"", false;
+  }
+  if (cmd == "set-store") {
+    if (!need(1)) return false;
+    SettingsStore::shared().setString(w[1], restAfter(line, 2));
+    if (SettingsStore::shared().flush()) return true;
+    return why = "the store could not be written", false;
+  }
+  if (cmd == "dump") {
+    out_ << driver_.dumpTree();
+    return true;
+  }
+  return why = "unknown command", false;
+}
+
+}  // namespace eng
