@@ -22,11 +22,12 @@ bool kindFromName(const std::string& name, BattleInput::Kind& out) {
 }
 
 bool readUnsigned(const std::string& text, uint64_t& out) {
-  if (text.empty() || text.size() > 19 ||
+  if (text.empty() || text.size() > 20 ||
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
+  errno = 0;
   out = std::strtoull(text.c_str(), nullptr, 10);
-  return true;
+  return errno != ERANGE;
 }
 
 bool validSpeed(int v) { return v >= 1 && v <= 3; }
@@ -83,7 +84,7 @@ bool readBattleRecord(const std::string& text, BattleSetup& out, std::string& er
   }
   BattleSetup s;
   // The seed is a text: JSON numbers cannot hold every 64-bit value exactly.
-  if (!readUnsigned(doc["seed"].asString(), s.seed)) {
+  if (!doc["seed"].isString() || !readUnsigned(doc["seed"].asString(), s.seed)) {
     error = "\"seed\" must be a decimal text";
     return false;
   }

@@ -1,0 +1,93 @@
+#include "game/sim/battle_record.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+BattleSetup sample() {
+  BattleSetup s;
+  s.seed = 18446744073709551615ull;  // survives although no JSON number could hold it
+  s.stage = 57;
+  s.enemies = "Dragon_5_0_0.3;empty;Corpse_4_0_0.1";
+  s.team = {"1_0_10_1_0_0_0_0", "2_48_10_2_3_4_5_100"};
+  s.flagLevel = 3;
+  s.castleLevel = 10;
+  s.speed = 2;
+  s.inputs = {{120, BattleInput::Kind::kSpeed, 3},
+              {900, BattleInput::Kind::kRevive, 0},
+              {900, BattleInput::Kind::kSurrender, 0}};
+  return s;
+}
+
+TEST(BattleRecord, RoundTripsEveryField) {
+  BattleSetup s = sample(), back;
+  std::string err;
+  ASSERT_TRUE(readBattleRecord(writeBattleRecord(s), back, err)) << err;
+  EXPECT_EQ(back, s);
+  // The text is stable: writing what was read gives the same bytes.
+  EXPECT_EQ(writeBattleRecord(back), writeBattleRecord(s));
+}
+
+struct BadRecord {
+  const char* text;
+  const char* error;  // part of the message
+};
+
+class BattleRecordErrors : public testing::TestWithParam<BadRecord> {};
+
+TEST_P(BattleRecordErrors, AreRefusedWithTheReason) {
+  BattleSetup out = sample();
+  std::string err;
+  EXPECT_FALSE(readBattleRecord(GetParam().text, out, err));
+  EXPECT_NE(err.find(GetParam().error), std::string::npos) << err;
+  EXPECT_EQ(out, sample()) << "a refused record leaves the setup as it was";
+}
+
+#define HEAD R"({"format": 1, "rules": 1, "seed": "5", "stage": 1, )"
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BattleRecordErrors,
+    testing::Values(
+        BadRecord{"{", "JSON parse error"}, BadRecord{"[1]", "JSON object"},
+        BadRecord{R"({"format": 1})", "missing member \"rules\""},
+        BadRecord{R"({"format": 2, "rules": 1, "seed": "5", "stage": 1, "team": [], "inputs": []})",
+                  "unsupported record format 2"},
+        BadRecord{R"({"format": 1, "rules": 9, "seed": "5", "stage": 1, "team": [], "inputs": []})",
+                  "rules version 9"},
+        BadRecord{R"({"format": 1, "rules": 1, "seed": 5, "stage": 1, "team": [], "inputs": []})",
+                  "\"seed\" must be a decimal text"},
+        BadRecord{HEAD R"("team": [1], "inputs": []})", "team entry 0 is not a text"},
+        BadRecord{HEAD R"("team": [], "inputs": [{"frame": 3, "kind": "jump"}]})",
+                  "input 0: \"kind\""},
+        BadRecord{HEAD R"("team": [], "inputs": [{"frame": 9, "kind": "surrender"},
+                                                             {"frame": 3, "kind": "surrender"}]})",
+                  "frame order"},
+        BadRecord{HEAD R"("team": [], "inputs": [{"frame": 3, "kind": "speed", "value": 4}]})",
+                  "a speed is 1, 2 or 3"},
+        BadRecord{HEAD R"("team": [], "speed": 0, "inputs": []})", "\"speed\" must be"}));
+#undef HEAD
+
+struct InputCase {
+  const char* text;
+  bool ok;
+  BattleInput want;
+};
+
+class BattleInputParse : public testing::TestWithParam<InputCase> {};
+
+TEST_P(BattleInputParse, ReadsTheCommandLineForm) {
+  BattleInput in;
+  std::string err;
+  EXPECT_EQ(parseBattleInput(GetParam().text, in, err), GetParam().ok) << err;
+  if (GetParam().ok) EXPECT_EQ(in, GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BattleInputParse,
+    testing::Values(InputCase{"120:speed=3", true, {120, BattleInput::Kind::kSpeed, 3}},
+                    InputCase{"0:surrender", true, {0, BattleInput::Kind::kSurrender, 0}},
+                    InputCase{"77:revive", true, {77, BattleInput::Kind::kRevive, 0}},
+                    InputCase{"77:speed=4", false, {}}, InputCase{"-1:revive", false, {}},
+                    InputCase{"x:revive", false, {}}, InputCase{"12", false, {}},
+                    InputCase{"12:speed=22", false, {}}, InputCase{"12:dance", false, {}}));
+
+}  // namespace
