@@ -11,9 +11,11 @@ import os
 import struct
 import sys
 
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import balance  # noqa: E402
 import buildings  # noqa: E402
 import species  # noqa: E402
 import stages  # noqa: E402
@@ -56,6 +58,19 @@ def check_species(rows):
                              (r["species"], stem))
 
 
+def check_start(creature_rows, stage_design):
+    """A new player must fit the starter roster and the chosen hero into one team and must win
+    the tutorial's first battle with it."""
+    for hero in balance.STARTER_HEROES:
+        cost = sum(creature_rows[s]["cost"] for s in (12, 24, hero))
+        if cost > 26:
+            raise ValueError("starter team with hero %d costs %d, capacity 26" % (hero, cost))
+        rate = balance.starter_win_rate(creature_rows, stage_design, hero)
+        if rate < 0.95:
+            raise ValueError("starter team with hero %d wins stage 1 in %d%% of battles" %
+                             (hero, rate * 100))
+
+
 def dump_rows(rows):
     # One row per line keeps the files readable and their diffs small.
     lines = [json.dumps(row, ensure_ascii=False, separators=(", ", ": ")) for row in rows]
@@ -79,6 +94,7 @@ def main(argv):
     check_percent_table("minePercent", buildings.MINE, 12)
     check_percent_table("nestPercent", buildings.NEST, 6)
     stage_design = stages.design()
+    check_start(creature_rows, stage_design)
 
     written = [
         write(out, "KVA Monster List.json", species.to_json_rows(creature_rows)),

@@ -13,9 +13,9 @@ from names import SPECIES_NAMES, english_names
 #            cap cost star  atk  sta  spd   atkG staG spdG  fuseEx
 TIERS = [
     dict(cap=20, cost=4, star=1, atk=18, sta=10, spd=25, ga=1.6, gs=0.8, gv=0.8, fuse=100),
-    dict(cap=30, cost=6, star=2, atk=50, sta=26, spd=40, ga=2.0, gs=1.0, gv=1.0, fuse=300),
-    dict(cap=40, cost=9, star=3, atk=112, sta=57, spd=65, ga=2.6, gs=1.3, gv=1.2, fuse=800),
-    dict(cap=60, cost=12, star=4, atk=220, sta=110, spd=110, ga=3.2, gs=1.6, gv=1.5, fuse=2000),
+    dict(cap=30, cost=6, star=2, atk=50, sta=26, spd=40, ga=2.0, gs=1.0, gv=1.0, fuse=250),
+    dict(cap=40, cost=9, star=3, atk=112, sta=57, spd=65, ga=2.6, gs=1.3, gv=1.2, fuse=500),
+    dict(cap=60, cost=12, star=4, atk=220, sta=110, spd=110, ga=3.2, gs=1.6, gv=1.5, fuse=1000),
 ]
 
 # Family bias: multipliers on attack, stamina and speed (base values and growth alike).
@@ -38,13 +38,13 @@ BUY_GOLD_BY_STAR = {1: 1500, 2: 5000, 3: 15000, 4: 40000, 5: 100000}
 
 # Heroes: seven lines of four grades; grades keep the level, so they grow faster and cap higher.
 HERO_GRADES = [
-    dict(cap=30, cost=16, star=3, ga=3.0, gs=1.5, gv=1.0, fuse=1000, stone="二阶进化石*5",
+    dict(cap=30, cost=16, star=3, ga=3.4, gs=1.7, gv=1.0, fuse=1000, stone="二阶进化石*5",
          gold=20000, buy=30000),
-    dict(cap=50, cost=19, star=4, ga=3.4, gs=1.7, gv=1.1, fuse=2500, stone="三阶进化石*6",
+    dict(cap=50, cost=19, star=4, ga=4.0, gs=2.0, gv=1.1, fuse=2500, stone="三阶进化石*6",
          gold=60000, buy=60000),
-    dict(cap=70, cost=22, star=5, ga=3.8, gs=1.9, gv=1.2, fuse=5000, stone="四阶进化石*8",
+    dict(cap=70, cost=22, star=5, ga=4.6, gs=2.3, gv=1.2, fuse=5000, stone="四阶进化石*8",
          gold=150000, buy=100000),
-    dict(cap=90, cost=26, star=5, ga=4.4, gs=2.2, gv=1.3, fuse=9000, stone="empty", gold=0,
+    dict(cap=90, cost=26, star=5, ga=5.4, gs=2.7, gv=1.3, fuse=9000, stone="empty", gold=0,
          buy=150000),
 ]
 # Hero lines by base species: base attack, stamina, speed and a growth bias (atk, sta, spd).
@@ -74,9 +74,9 @@ OTHERS = [
     (4, 90, 12, 55, 30, 46, 2.9, 1.6, 1.1),    # 86 异形
     (4, 90, 13, 58, 34, 40, 3.0, 1.8, 1.0),    # 87 海格力斯
     (4, 90, 13, 50, 40, 36, 2.8, 2.0, 0.9),    # 88 加利奥
-    (5, 99, 20, 70, 36, 60, 3.6, 1.8, 1.3),    # 89 罗密欧
-    (5, 99, 20, 76, 32, 64, 3.7, 1.7, 1.4),    # 90 朱丽叶
-    (5, 99, 24, 80, 40, 66, 3.9, 2.0, 1.4),    # 91 SimonKing
+    (5, 99, 20, 70, 36, 60, 5.0, 2.6, 1.3),    # 89 罗密欧
+    (5, 99, 20, 76, 32, 64, 5.3, 2.4, 1.4),    # 90 朱丽叶
+    (5, 99, 24, 80, 40, 66, 5.6, 2.8, 1.4),    # 91 SimonKing
 ]
 OTHER_FUSE_BY_STAR = {1: 60, 2: 200, 3: 500, 4: 1200, 5: 3000}
 

@@ -1,78 +1,152 @@
 """The campaign: 12 chapters of 11 stages. Slots 1 to 9 are ordinary stages, slot 10 the
 chapter boss announced by the chapter's description, slot 11 the hero stage where a hero can be
-won. Enemy text: name_level_0_dropChance[_addDamage_addHp_addSpeed]."""
+won. Enemy text: name_level_0_dropChance[_addDamage_addHp_addSpeed].
 
+Stages climb in strength, not in level. The strength of a creature is its attack x hp / action
+interval, with its species modifiers and growth points. Each chapter names the strength of one
+enemy in its first and in its ninth stage; every enemy gets the level at which its own stats
+reach the strength of its stage, so a higher tier appears at a lower level than a lower tier of
+the same strength, and no enemy stands above its species' level cap.
+"""
+
+import battle
+import species as species_mod
 from names import SPECIES_NAMES, STONES
 
-# Per chapter: the species of its ordinary stages, the enemy level at slot 1 and at slot 9,
-# the share of their level the enemies have spent as growth points, the boss (species, level
-# bonus over slot 9) and the hero of the hero stage (species, level bonus).
+# Per chapter: the families (base species numbers) and single species its ordinary stages draw
+# from, in rotation; the strength of one enemy in its first and ninth stage; the boss of slot 10
+# (the species its description announces); the hero line offered in slot 11 and the lowest
+# grade shown there.
 CHAPTERS = [
-    # 1 四叶长廊: the base forms, small and primitive
-    dict(pool=[12, 24, 0, 36, 76, 77, 6, 30], lv=(1, 7), gp=0.0,
-         boss=(48, 2), hero=(48, 3)),
-    # 2 圆月荒野
-    dict(pool=[18, 30, 42, 6, 76, 77, 0, 24, 12], lv=(7, 12), gp=0.0,
-         boss=(60, 2), hero=(60, 3)),
-    # 3 闪光之巅
-    dict(pool=[1, 13, 25, 37, 78, 79, 18, 42], lv=(9, 14), gp=0.0,
-         boss=(68, 3), hero=(68, 4)),
-    # 4 古树秘境
-    dict(pool=[7, 19, 31, 43, 80, 78, 1, 25], lv=(14, 20), gp=0.1,
-         boss=(72, 4), hero=(73, 3)),
-    # 5 神秘沙漠
-    dict(pool=[2, 3, 14, 15, 26, 81, 19, 43], lv=(4, 12), gp=0.1,
-         boss=(53, 22), hero=(53, 24)),
-    # 6 龙骨深渊: bones, lava and thunder
-    dict(pool=[8, 9, 20, 21, 2, 15, 82, 84], lv=(12, 20), gp=0.2,
-         boss=(57, 22), hero=(57, 24)),
-    # 7 冰川洞穴
-    dict(pool=[26, 27, 32, 33, 83, 31, 20, 9], lv=(20, 28), gp=0.3,
-         boss=(62, 22), hero=(65, 26)),
-    # 8 晨曦山脉
-    dict(pool=[38, 39, 44, 45, 32, 27, 84, 85], lv=(26, 34), gp=0.4,
-         boss=(50, 22), hero=(49, 26)),
-    # 9 天启神殿
-    dict(pool=[4, 5, 10, 11, 86, 39, 44, 85], lv=(3, 10), gp=0.5,
-         boss=(89, 42), hero=(62, 44)),
-    # 10 噩梦古堡
-    dict(pool=[16, 17, 22, 23, 87, 4, 11, 86], lv=(10, 17), gp=0.6,
-         boss=(90, 42), hero=(71, 44)),
-    # 11 虹光山脉
-    dict(pool=[28, 29, 34, 35, 88, 16, 23, 87], lv=(17, 24), gp=0.8,
-         boss=(89, 42), hero=(75, 44)),
-    # 12 破晓
-    dict(pool=[40, 41, 46, 47, 88, 85, 29, 35], lv=(24, 32), gp=1.0,
-         boss=(91, 44), hero=(59, 46)),
+    # 1 四叶长廊: low, cute, primitive creatures; boss 量子巨龙
+    dict(pool=[12, 24, 0, 36, 76, 77, 42, 6], power=(20, 90), boss=[48], hero=(48, 0)),
+    # 2 圆月荒野: creatures that know their strengths; boss 战斧
+    dict(pool=[18, 30, 42, 6, 77, 78, 0, 24, 79], power=(90, 250), boss=[60], hero=(60, 0)),
+    # 3 闪光之巅: the brawl of every family; boss 笑
+    dict(pool=[0, 12, 24, 36, 79, 18, 30, 42, 80], power=(250, 550), boss=[68], hero=(68, 0)),
+    # 4 古树秘境: many high-level creatures; boss 最终兵器
+    dict(pool=[6, 18, 30, 42, 80, 81, 0, 24], power=(550, 1100), boss=[72], hero=(72, 0)),
+    # 5 神秘沙漠: an army held together by its healer; boss 月光之意
+    dict(pool=[0, 12, 24, 18, 82, 81, 36, 42], power=(1100, 2000), boss=[52], hero=(52, 1)),
+    # 6 龙骨深渊: bones, lava and thunder; boss 达摩克利斯
+    dict(pool=[0, 6, 12, 18, 83, 84, 30, 36], power=(2000, 3300), boss=[56], hero=(56, 1)),
+    # 7 冰川洞穴: frozen powerful creatures; boss 战斧
+    dict(pool=[24, 30, 6, 42, 84, 83, 18, 12], power=(3300, 5000), boss=[60], hero=(60, 1)),
+    # 8 晨曦山脉: boss 量子巨龙 again, stronger
+    dict(pool=[36, 42, 30, 0, 85, 86, 24, 6], power=(5000, 7200), boss=[48], hero=(48, 2)),
+    # 9 天启神殿: guarded by 罗密欧
+    dict(pool=[0, 6, 12, 24, 86, 85, 42, 30], power=(7200, 10000), boss=[89], hero=(64, 2)),
+    # 10 噩梦古堡: home of 朱丽叶
+    dict(pool=[12, 18, 36, 0, 87, 88, 6, 24], power=(10000, 13500), boss=[90], hero=(68, 2)),
+    # 11 虹光山脉: where 罗密欧 and 朱丽叶 meet
+    dict(pool=[24, 30, 42, 12, 88, 87, 18, 36], power=(13500, 17500), boss=[89, 90], hero=(72, 3)),
+    # 12 破晓: SimonKing
+    dict(pool=[36, 42, 0, 6, 87, 88, 30, 18], power=(17500, 22000), boss=[91], hero=(56, 3)),
 ]
-# Escorts of the boss of chapters whose description names two bosses.
-SECOND_BOSS = {11: 90}
+
+# Growth points of the enemies, as a share of their level. The player spends one point per
+# level; from chapter 8 on the enemies have more than a player's creature could.
+def gp_share(chapter):
+    return min(1.5, (chapter - 1) / 6.0)
+
+
+BOSS_POWER = 2.5   # a boss is worth this many enemies of the ninth stage
+HERO_POWER = 3.0
+ESCORT_POWER = 1.1
 
 ORDINARY_DAILY = -1
 BOSS_DAILY = 5
 HERO_DAILY = 3
 
+_ROWS = species_mod.build()
 
-def tier_of(species):
-    if species < 48:
-        return [0, 1, 2, 2, 3, 3][species % 6]
-    if species < 76:
-        return (species - 48) % 4
+
+def growth_points(level, share):
+    """Growth points of an enemy: a share of its level, half on attack, half on hp."""
+    total = int(level * share)
+    return total - total // 2, total // 2, 0
+
+
+def power(row, s, level, share):
+    """Strength of one creature: attack x hp / action interval, with its species modifiers."""
+    u = battle.Unit(row, s, level, growth_points(level, share), 1, 1)
+    return u.attack * u.max_hp / (1.0 - u.reduction) / u.interval
+
+
+def stage_power(chapter, slot):
+    """Target strength of one enemy of an ordinary stage: geometric between the chapter's
+    first and ninth stage."""
+    lo, hi = CHAPTERS[chapter - 1]["power"]
+    return lo * (hi / lo) ** ((min(slot, 9) - 1) / 8.0)
+
+
+def solve_level(s, target, share):
+    """Lowest level at which species s reaches the target strength, or None when it is far too
+    strong at level 1 or too weak at its cap."""
+    row = _ROWS[s]
+    cap = row["maxLevel"]
+    if power(row, s, 1, share) > target * 1.15 or power(row, s, cap, share) < target * 0.9:
+        return None
+    for level in range(1, cap + 1):
+        if power(row, s, level, share) >= target:
+            return level
+    return cap
+
+
+def tier_of(s):
+    if s < 48:
+        return [0, 1, 2, 2, 3, 3][s % 6]
+    if s < 76:
+        return (s - 48) % 4
     return None
 
 
-def drop_chance(species, role):
+def family_member(base, target, share, pick):
+    """The family member (highest tier that fits) and its level for a strength."""
+    for tier in (3, 2, 1, 0):
+        choices = {0: [0], 1: [1], 2: [2, 3], 3: [4, 5]}[tier]
+        s = base + choices[pick % len(choices)]
+        level = solve_level(s, target, share)
+        if level is not None:
+            return s, level
+    return None
+
+
+def pick_enemy(source, target, share, pick):
+    if source < 48 and source % 6 == 0:
+        return family_member(source, target, share, pick)
+    level = solve_level(source, target, share)
+    return (source, level) if level is not None else None
+
+
+def hero_member(line, min_grade, target, share):
+    for grade in range(min_grade, 4):
+        level = solve_level(line + grade, target, share)
+        if level is not None:
+            return line + grade, level
+    s = line + 3
+    return s, _ROWS[s]["maxLevel"]
+
+
+def boss_level(s, target, share):
+    level = solve_level(s, target, share)
+    if level is None:
+        row = _ROWS[s]
+        level = 1 if power(row, s, 1, share) > target else row["maxLevel"]
+    return level
+
+
+def drop_chance(s, role):
     """Chance that a beaten enemy joins the player."""
     if role == "boss":
-        return 0.03 if species >= 76 else 0.05
+        return 0.03 if s >= 76 else 0.05
     if role == "hero":
-        return (0.2, 0.15, 0.1, 0.08)[tier_of(species)]
+        return (0.2, 0.15, 0.1, 0.08)[tier_of(s)]
     if role == "escort":
         return 0.1
-    if species >= 76:
-        return {76: 0.2, 77: 0.2, 78: 0.15, 79: 0.15, 80: 0.15}.get(species, 0.1 if species < 85
-                                                                      else 0.05)
-    return (0.2, 0.15, 0.1, 0.05)[tier_of(species)]
+    if s >= 76:
+        return {1: 0.2, 2: 0.15, 3: 0.1, 4: 0.05, 5: 0.03}[_ROWS[s]["star"]]
+    return (0.2, 0.12, 0.06, 0.03)[tier_of(s)]
 
 
 def stone_of(chapter, slot):
@@ -109,58 +183,81 @@ def enemy_count(chapter, slot):
     return 3 if slot <= 3 else 4
 
 
-def growth_points(level, share):
-    """Growth points of an enemy: share of its level, 40% attack, 40% hp, 20% speed."""
-    total = int(level * share)
-    atk = int(total * 0.4)
-    hp = int(total * 0.4)
-    return atk, hp, total - atk - hp
+def candidates(source):
+    if source < 48 and source % 6 == 0:
+        return [source + i for i in range(6)]
+    return [source]
 
 
-def enemy_text(species, level, drop, share):
-    text = "%s_%d_0_%s" % (SPECIES_NAMES[species], level, _num(drop))
-    if share > 0:
-        text += "_%d_%d_%d" % growth_points(level, share)
-    return text
+def strongest_at_cap(pool, share, taken):
+    """The pool's strongest creature at its cap, for stages beyond what any species reaches;
+    species already on the stage come last."""
+    best = None
+    for source in pool:
+        for s in candidates(source):
+            row = _ROWS[s]
+            key = (s not in taken, power(row, s, row["maxLevel"], share))
+            if best is None or key > best[0]:
+                best = (key, s)
+    s = best[1]
+    return s, _ROWS[s]["maxLevel"]
 
 
-def _num(x):
-    return ("%g" % x)
+def fill(enemies, count, pool, target, share, role, order):
+    """Adds enemies of the target strength, taking the pool's sources in the given order."""
+    tried = 0
+    i = 0
+    while len(enemies) < count:
+        if tried >= len(pool):
+            s, level = strongest_at_cap(pool, share, {e[0] for e in enemies})
+        else:
+            source = pool[order(i, tried) % len(pool)]
+            picked = pick_enemy(source, target, share, len(enemies) + i)
+            if picked is None:
+                tried += 1
+                continue
+            s, level = picked
+        enemies.append((s, level, drop_chance(s, role), share, role))
+        i += 1
+        tried = 0
+    return enemies
+
+
+def ordinary_enemies(k, slot):
+    ch = CHAPTERS[k - 1]
+    return fill([], enemy_count(k, slot), ch["pool"], stage_power(k, slot), gp_share(k),
+                "ordinary", lambda i, tried: slot - 1 + 3 * i + tried)
+
+
+def boss_enemies(k, slot):
+    ch = CHAPTERS[k - 1]
+    share = gp_share(k)
+    enemies = []
+    if slot == 10:
+        target = stage_power(k, 9) * BOSS_POWER
+        for s in ch["boss"]:
+            if 48 <= s < 76:
+                s, level = hero_member(s, 0, target, share)
+            else:
+                level = boss_level(s, target, share)
+            enemies.append((s, level, drop_chance(s, "boss"), share, "boss"))
+    else:
+        target = stage_power(k, 9) * HERO_POWER
+        line, grade = ch["hero"]
+        s, level = hero_member(line, grade, target, share)
+        enemies.append((s, level, drop_chance(s, "hero"), share, "hero"))
+    return fill(enemies, 4, ch["pool"], stage_power(k, 9) * ESCORT_POWER, share, "escort",
+                lambda i, tried: slot + 2 * i + tried)
 
 
 def design():
-    """The stages as plain data: list of dicts with enemies as (species, level, drop, share)."""
+    """The stages as plain data: list of dicts with enemies as (species, level, drop, share,
+    role)."""
     stages = []
-    for k, ch in enumerate(CHAPTERS, start=1):
-        lv0, lv9 = ch["lv"]
-        pool = ch["pool"]
+    for k in range(1, 13):
         for slot in range(1, 12):
             n = (k - 1) * 11 + slot
-            enemies = []
-            if slot <= 9:
-                level = int(round(lv0 + (lv9 - lv0) * (slot - 1) / 8.0))
-                count = enemy_count(k, slot)
-                for i in range(count):
-                    s = pool[(slot - 1 + 3 * i) % len(pool)]
-                    lv = level + (1 if i == count - 1 and slot % 3 == 0 else 0)
-                    enemies.append((s, lv, drop_chance(s, "ordinary"), ch["gp"], "ordinary"))
-            else:
-                key = "boss" if slot == 10 else "hero"
-                species, bonus = ch[key]
-                level = lv9 + bonus
-                escorts = [pool[(slot + 2 * i) % len(pool)] for i in range(3)]
-                if slot == 10 and k in SECOND_BOSS:
-                    escorts[0] = SECOND_BOSS[k]
-                    enemies.append((species, level, drop_chance(species, "boss"), ch["gp"], "boss"))
-                    enemies.append((escorts[0], level, drop_chance(escorts[0], "boss"), ch["gp"],
-                                    "boss"))
-                    rest = escorts[1:]
-                else:
-                    enemies.append((species, level, drop_chance(species, key), ch["gp"], key))
-                    rest = escorts
-                esc_level = lv9 + (1 if slot == 10 else 2)
-                for s in rest:
-                    enemies.append((s, esc_level, drop_chance(s, "escort"), ch["gp"], "escort"))
+            enemies = ordinary_enemies(k, slot) if slot <= 9 else boss_enemies(k, slot)
             stages.append(dict(stage=n, chapter=k, slot=slot, enemies=enemies,
                                stone=stone_of(k, slot), stonePercent=stone_percent(slot),
                                times={10: BOSS_DAILY, 11: HERO_DAILY}.get(slot, ORDINARY_DAILY),
@@ -170,12 +267,25 @@ def design():
 
 
 def items(stage):
+    """What the stage screen shows as possible rewards: the stone, then the species that can
+    be won, first come first shown."""
     shown = [stage["stone"]]
     for s, _lv, drop, _gp, _role in stage["enemies"]:
         name = SPECIES_NAMES[s]
         if drop > 0 and name not in shown and len(shown) < 4:
             shown.append(name)
     return shown + ["empty"] * (4 - len(shown))
+
+
+def _num(x):
+    return "%g" % x
+
+
+def enemy_text(s, level, drop, share):
+    text = "%s_%d_0_%s" % (SPECIES_NAMES[s], level, _num(drop))
+    if share > 0:
+        text += "_%d_%d_%d" % growth_points(level, share)
+    return text
 
 
 def to_json_rows(stages):
@@ -196,3 +306,9 @@ def to_json_rows(stages):
             "关卡经验": st["ex"],
         })
     return rows
+
+
+def enemy_units(stage):
+    """The enemies of a designed stage as the battle model takes them."""
+    return [(s, lv, growth_points(lv, gp), i + 1)
+            for i, (s, lv, _drop, gp, _role) in enumerate(stage["enemies"])]
