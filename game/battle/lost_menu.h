@@ -52,4 +52,5 @@ class LostMenu : public eng::Layer {
   eng::Node* armature_ = nullptr;  // the "lost" armature, child of this menu
   eng::Node* uiLayer_ = nullptr;
   eng::Node* root_ = nullptr;
+  bool leaving_ = false;
 };

@@ -4,16 +4,50 @@
 // unlocked stage when the frontier was won, saves, and leads back to the stage screen.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
 
 class UserProfile;
+namespace eng {
+class Widget;
+}
 
 class WinMenu : public eng::Layer {
  public:
   static constexpr const char* kLayoutFile = "Export/UI/VictoryMenu.ExportJson";
   static constexpr int kRewardSlots = 4;
+  static constexpr int kEnergyCap = 120;
+
+  // One team member's share of a victory.
+  struct TeamGain {
+    int slot = 0;  // team slot (location) 1..4
+    int species = 0;
+    int gain = 0;             // experience added
+    bool levelRose = false;   // its level went up
+    bool atMaxLevel = false;  // at (or above) the species' maximum level
+    bool canEvolve = false;   // at the maximum with an evolution material
+    std::string head;         // "head_" + skill name + ".png"
+  };
+  // What a victory paid, for the widgets.
+  struct Rewards {
+    bool paid = false;  // false when the stage has no record: nothing was changed
+    int stage = 0;
+    int gold = 0;
+    int expGain = 0;
+    std::vector<TeamGain> team;
+    std::vector<std::string> pictures;  // reward pictures in slot order, at most four
+    bool userLevelUp = false;
+    int userLevel = 0;
+    float expPercent = 0;  // progress to the next player level
+  };
+
+  // Pays the rewards of stage Helper::currentLevel into `profile` (rules only, no widgets);
+  // moves Helper::currentLevel along when the frontier stage was won. The caller saves.
+  static Rewards payRewards(UserProfile* profile, const std::string& dropList);
+  // Energy after a player level-up: +20, not beyond the cap, and never less than before.
+  static int energyAfterLevelUp(int energy);
 
   static eng::RefPtr<WinMenu> create();
   bool init();
@@ -35,18 +69,24 @@ class WinMenu : public eng::Layer {
 
   bool isLayerBuilt() const { return uiLayer_ != nullptr; }
   eng::Node* getUILayer() const { return uiLayer_; }
+  const Rewards& getRewards() const { return rewards_; }
+  // The player's level-up mark (the heads hold marks of the same name).
+  eng::Widget* getLevelUpMark() const;
   const std::string& getDropList() const { return dropList_; }
   eng::Ref* getFriends() const { return friends_.get(); }
   eng::Ref* getEnemies() const { return enemies_.get(); }
 
  private:
   void pollAnimation(float dt);
+  void leave();
+  eng::Widget* widget(const std::string& name) const;
 
   eng::RefPtr<eng::Ref> friends_;
   eng::RefPtr<eng::Ref> enemies_;
   std::string dropList_;
   eng::Node* armature_ = nullptr;  // the "win" armature, child of this menu
   eng::Node* uiLayer_ = nullptr;
-  eng::Node* root_ = nullptr;
-  int rewardsShown_ = 0;  // reward pictures in use (the stone counts as one)
+  eng::Widget* root_ = nullptr;
+  Rewards rewards_;
+  bool leaving_ = false;
 };

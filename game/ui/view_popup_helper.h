@@ -26,6 +26,10 @@ class ViewPopupHelper {
   // The particle batch made last by addParticles (a later call anywhere replaces it).
   static eng::RefPtr<eng::ParticleBatchNode> batch;
 
+  // Where every screen's UI layer stands: layouts are 1024 wide and centred in the window,
+  // int((visible width - 1024) / 2).
+  static int horizontalOffset();
+
   // Scale 0 -> 1 in 0.5 s with a back-out ease.
   static void popupShow(eng::Node* layer);
   // Scale to 0 in 0.5 s with a back-in ease, then remove(layer): the whole popup goes.
@@ -42,7 +46,7 @@ class ViewPopupHelper {
   // under it receives a touch.
   static void unTouch(eng::Node* layer);
   // A particle system from `file` inside a new batch (capacity 500) placed at `point` and added
-  // to `layer`; the batch is kept in `batch` and returned. Null when the file cannot be read.
+  // to `layer`; the batch is kept in `batch` and returned. A missing file gives an empty effect.
   static eng::ParticleBatchNode* addParticles(eng::Node* layer, eng::Vec2 point,
                                               const std::string& file);
   // Removes `batch` from `layer`; the tag is not used.
@@ -64,7 +68,8 @@ class ViewPopupHelper {
   static void initFightSoundLoad();
   static void removeFightSound();
 
-  // What initMenuAnimation(name) loads, in order: armature descriptors and sprite sheets.
+  // What initMenuAnimation(name) loads, in order (the battle's own lists included for
+  // "FightMenu"): armature descriptors and sprite sheets.
   static const std::vector<std::string>& menuArmatureFiles(const std::string& name);
   static const std::vector<std::string>& menuSpriteSheets(const std::string& name);
   static const std::vector<std::string>& fightArmatureFiles();
