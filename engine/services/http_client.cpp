@@ -27,7 +27,8 @@ class CurlTransport : public HttpTransport {
                        long totalTimeoutMs) override {
     HttpResponse response;
     response.request = request;
-    cancelled_ = false;
+    // cancelled_ is never reset: a cancelled transport is dropped by shutdown, so a cancel
+    // that lands just before perform() starts still ends the transfer at once.
     CURL* curl = curl_easy_init();
     if (!curl) {
       response.errorBuffer = "cannot create a curl handle";

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/file_utils.h"
+
 namespace eng {
 
 using Json = nlohmann::ordered_json;
@@ -251,6 +253,18 @@ std::string jsonEscape(const std::string& text) {
     }
   }
   return out;
+}
+
+bool JsonValue::parseFile(const std::string& name, JsonValue& out, std::string& error) {
+  out = JsonValue();
+  auto text = FileUtils::shared().getStringFromFile(name);
+  if (!text) {
+    error = "\"" + name + "\": file not found";
+    return false;
+  }
+  if (parse(*text, out, error)) return true;
+  error = "\"" + name + "\": " + error;
+  return false;
 }
 
 }  // namespace eng

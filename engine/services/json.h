@@ -2,8 +2,10 @@
 // A small JSON facade: read-only values for the game's data files and server answers, and a
 // writer for the documents the client sends. Missing members read as 0, 0.0 or empty.
 
+#include <concepts>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
@@ -22,6 +24,9 @@ class JsonValue {
   // Parses a whole document (comments are skipped). On failure returns false, sets `out` to
   // null and `error` to "JSON parse error at line L, column C: <reason>".
   static bool parse(const std::string& text, JsonValue& out, std::string& error);
+  // Reads a file through the search paths and parses it; the error names the file:
+  // "\"name\": file not found" or "\"name\": JSON parse error at line L, column C: ...".
+  static bool parseFile(const std::string& name, JsonValue& out, std::string& error);
 
   Type type() const;
   bool isNull() const { return type() == Type::Null; }
@@ -33,6 +38,14 @@ class JsonValue {
   // Array access; out of range gives a null value.
   size_t size() const;
   JsonValue operator[](size_t i) const;
+  // Any integer index (so that v[0] is not taken for a null key); negative gives null.
+  template <std::integral I>
+  JsonValue operator[](I i) const {
+    if constexpr (std::is_signed_v<I>) {
+      if (i < 0) return JsonValue();
+    }
+    return (*this)[static_cast<size_t>(i)];
+  }
   // Object access; a missing member gives a null value.
   bool has(const std::string& key) const;
   JsonValue operator[](const std::string& key) const;

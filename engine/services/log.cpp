@@ -79,4 +79,10 @@ void setLogToStderr(bool on) {
   s.toStderr = on;
 }
 
+bool logToStderr() {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.toStderr;
+}
+
 }  // namespace eng

@@ -65,10 +65,56 @@ int clampToInt(double v) {
   return static_cast<int>(v);
 }
 
+// Plain decimal text where it stays short ("1000000000000", "-7.9"), the shortest exact form
+// otherwise ("1e+300"); both read back to the same double.
 std::string doubleText(double v) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  char buf[400];
+  const double a = std::fabs(v);
+  const bool plain = a == 0.0 || (a >= 1e-6 && a < 1e15);
+  auto res = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                   : std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, res.ptr);
+}
+
+// Whether the database holds nothing but what a settings store may hold: no tables at all (a
+// new file), or a "settings" table of our shape. `why` says what is foreign otherwise.
+int checkOurs(sqlite3* db, bool& ours, std::string& why) {
+  ours = true;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt,
+                              nullptr);
+  bool any = false, haveSettings = false;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    any = true;
+    if (t && std::strcmp(t, "settings") == 0) haveSettings = true;
+    rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_OK || !any) return rc;
+  if (!haveSettings) {
+    ours = false;
+    why = "not a settings store (no \"settings\" table)";
+    return SQLITE_OK;
+  }
+  // Columns in order: key TEXT primary key, value.
+  rc = sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &stmt, nullptr);
+  std::string shape;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+    shape += std::string(n ? n : "") + ":" + (t ? t : "") + ":" +
+             std::to_string(sqlite3_column_int(stmt, 5)) + ";";
+    rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_OK && shape != "key:TEXT:1;value::0;") {
+    ours = false;
+    why = "not a settings store (its \"settings\" table has other columns)";
+  }
+  return rc;
 }
 
 // A free name next to the store for a file that is moved out of the way.
@@ -141,6 +187,16 @@ bool SettingsStore::open() {
     } else {
       log("SettingsStore: cannot read %s: %s", path_.c_str(), why.c_str());
     }
+    return false;
+  }
+
+  // A sound database of another program is refused before anything is written to it.
+  bool ours = true;
+  rc = checkOurs(db_->handle, ours, check);
+  if (rc != SQLITE_OK || !ours) {
+    log("SettingsStore: cannot read %s: %s", path_.c_str(),
+        rc != SQLITE_OK ? sqlite3_errmsg(db_->handle) : check.c_str());
+    db_->close();
     return false;
   }
 
