@@ -4,7 +4,24 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "engine/services/log.h"
+#include "engine/ui/ui.h"
+
 namespace eng {
+
+namespace {
+TestDriver::ScreenshotFunction g_screenshot = nullptr;
+}  // namespace
+
+void TestDriver::setScreenshotFunction(ScreenshotFunction f) { g_screenshot = f; }
+
+bool TestDriver::screenshot(const std::string& path) {
+  if (!g_screenshot) {
+    log("screenshot \"%s\": no renderer back end is installed", path.c_str());
+    return false;
+  }
+  return g_screenshot(*director_, path);
+}
 
 TestDriver::TestDriver(Size window) {
   Director::resetShared();
@@ -85,6 +102,148 @@ std::string TestDriver::dumpTree() const {
         << "\n";
   });
   return out.str();
+}
+
+// Widgets
+
+namespace {
+std::vector<std::string> splitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
+    if (!part.empty()) parts.push_back(part);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+// The last segment names the widget; the earlier ones name ancestors, in order, not
+// necessarily direct parents.
+bool matchesPath(Widget* w, const std::vector<std::string>& parts) {
+  if (parts.empty() || w->getName() != parts.back()) return false;
+  size_t want = parts.size() - 1;
+  for (Node* n = w->getParent(); n && want > 0; n = n->getParent())
+    if (n->getName() == parts[want - 1]) --want;
+  return want == 0;
+}
+}  // namespace
+
+Widget* TestDriver::findWidget(const std::string& name) const {
+  auto parts = splitPath(name);
+  Widget* last = nullptr;
+  Widget* lastEnabled = nullptr;
+  walk([&](Node* n, int) {
+    auto* w = dynamic_cast<Widget*>(n);
+    if (!w || !matchesPath(w, parts)) return;
+    last = w;
+    if (w->isEnabledInTree()) lastEnabled = w;
+  });
+  Widget* found = lastEnabled ? lastEnabled : last;
+  if (!found) lastError_ = "no widget \"" + name + "\" in the running scene";
+  return found;
+}
+
+bool TestDriver::touchWidget(const std::string& name, int phase) {
+  Widget* w = findWidget(name);
+  if (!w) return false;
+  Vec2 at = w->getWorldCenter();
+  switch (phase) {
+    case 0:
+      tap(at);
+      break;
+    case 1:
+      press(at);
+      break;
+    case 2:
+      move(at);
+      break;
+    default:
+      release(at);
+      break;
+  }
+  return true;
+}
+
+bool TestDriver::tapWidget(const std::string& name) { return touchWidget(name, 0); }
+bool TestDriver::pressWidget(const std::string& name) { return touchWidget(name, 1); }
+bool TestDriver::moveToWidget(const std::string& name) { return touchWidget(name, 2); }
+bool TestDriver::releaseOnWidget(const std::string& name) { return touchWidget(name, 3); }
+
+void TestDriver::drag(Vec2 from, Vec2 to, int steps) {
+  press(from);
+  if (steps < 1) steps = 1;
+  for (int i = 1; i <= steps; ++i) {
+    float f = static_cast<float>(i) / static_cast<float>(steps);
+    move(from + (to - from) * f);
+  }
+  release(to);
+}
+
+bool TestDriver::typeInto(const std::string& name, const std::string& text) {
+  Widget* w = findWidget(name);
+  auto* field = dynamic_cast<TextField*>(w);
+  if (!field) {
+    if (w) lastError_ = "widget \"" + name + "\" is not a text field";
+    return false;
+  }
+  RefPtr<TextField> keep(field);
+  if (!field->isAttachedWithIME()) tapWidget(name);
+  if (!field->isAttachedWithIME()) {
+    lastError_ = "text field \"" + name + "\" does not take input";
+    return false;
+  }
+  field->insertText(text);
+  stepFrames(1);
+  return true;
+}
+
+std::string TestDriver::widgetText(const std::string& name) const {
+  Widget* w = findWidget(name);
+  if (auto* l = dynamic_cast<Label*>(w)) return l->getStringValue();
+  if (auto* l = dynamic_cast<LabelBMFont*>(w)) return l->getStringValue();
+  if (auto* l = dynamic_cast<LabelAtlas*>(w)) return l->getStringValue();
+  if (auto* f = dynamic_cast<TextField*>(w)) return f->getStringValue();
+  if (auto* b = dynamic_cast<Button*>(w)) return b->getTitleText();
+  if (w) lastError_ = "widget \"" + name + "\" has no text";
+  return {};
+}
+
+bool TestDriver::widgetShown(const std::string& name) const {
+  Widget* w = findWidget(name);
+  return w && w->isShownInTree();
+}
+bool TestDriver::widgetVisible(const std::string& name) const {
+  Widget* w = findWidget(name);
+  return w && w->isVisible();
+}
+bool TestDriver::widgetEnabled(const std::string& name) const {
+  Widget* w = findWidget(name);
+  return w && w->isEnabled();
+}
+bool TestDriver::widgetTouchEnabled(const std::string& name) const {
+  Widget* w = findWidget(name);
+  return w && w->isTouchEnabled();
+}
+bool TestDriver::widgetBright(const std::string& name) const {
+  Widget* w = findWidget(name);
+  return w && w->isBright();
+}
+bool TestDriver::widgetFocused(const std::string& name) const {
+  Widget* w = findWidget(name);
+  return w && w->isFocused();
+}
+
+float TestDriver::widgetPercent(const std::string& name) const {
+  Widget* w = findWidget(name);
+  if (auto* bar = dynamic_cast<LoadingBar*>(w)) return bar->getPercent();
+  if (auto* sv = dynamic_cast<ScrollView*>(w))
+    return sv->getDirection() == ScrollDirection::Vertical ? sv->getScrolledPercentVertical()
+                                                           : sv->getScrolledPercentHorizontal();
+  if (w) lastError_ = "widget \"" + name + "\" has no percent";
+  return -1;
 }
 
 }  // namespace eng

@@ -44,6 +44,12 @@ class TestDriver {
   // One line per node, indented by depth: "Name (Type) tag=...": for failure messages.
   std::string dumpTree() const;
 
+  // Writes the current frame as a PNG through the installed screenshot function (the SDL back
+  // end installs one: eng::sdl::installScreenshots()). False, with a log line, without one.
+  bool screenshot(const std::string& path);
+  using ScreenshotFunction = bool (*)(Director&, const std::string& path);
+  static void setScreenshotFunction(ScreenshotFunction f);
+
   // Widgets of the running scene, by name. "a_Panel/b_Button" seeks each segment below the
   // previous match. With several matches the topmost (last drawn) one that is enabled in its
   // tree wins, else the last one. Null when there is none (lastError says which name).

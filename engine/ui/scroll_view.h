@@ -67,6 +67,7 @@ class ScrollView : public Layout {
 
  private:
   void moveInnerBy(Vec2 delta);
+  void dragTo(Vec2 at);
   void clampInner();
   void startAutoScroll(Vec2 to, float time, bool attenuated);
   void autoScrollStep(float dt);
@@ -75,7 +76,7 @@ class ScrollView : public Layout {
   RefPtr<Layout> inner_;
   ScrollDirection direction_ = ScrollDirection::Horizontal;
   bool dragging_ = false;
-  Vec2 dragStart_;
+  Vec2 dragStart_, lastPoint_;
   bool autoScrolling_ = false;
   Vec2 autoFrom_, autoTo_;
   float autoTime_ = 0, autoElapsed_ = 0;

@@ -112,7 +112,6 @@ class TableView : public Node {
   TableViewCell* cellAtWorldPoint(Vec2 world) const;
 
   void visit(Renderer& r, const Affine& parentWorld, float parentOpacity) override;
-  void onEnter() override;
 
  private:
   void layoutPositions();
@@ -121,6 +120,10 @@ class TableView : public Node {
   void recycle(unsigned idx);
   bool insideView(Vec2 world) const;
   void installTouchHandler();
+  bool touchBegan(const Touch& t);
+  void touchMoved(const Touch& t);
+  void touchEnded(const Touch& t, bool cancelled);
+  float along(Vec2 v) const { return direction_ == Direction::Horizontal ? v.x : v.y; }
 
   TableViewDataSource* source_ = nullptr;
   TableViewDelegate* delegate_ = nullptr;
@@ -137,9 +140,12 @@ class TableView : public Node {
   std::shared_ptr<TouchHandler> handler_;
   int priority_ = 0;
   bool touchEnabled_ = true;
+  bool loaded_ = false;
+  bool refreshing_ = false;
+  // The touch in progress.
   bool dragging_ = false;
+  Vec2 touchStart_, lastPoint_;
   TableViewCell* touchedCell_ = nullptr;
-  bool reloading_ = false;
 };
 
 }  // namespace eng

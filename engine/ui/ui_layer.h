@@ -49,17 +49,23 @@ class UILayer : public Layer {
   bool began(const Touch& t);
   void moved(const Touch& t);
   void ended(const Touch& t, bool cancelled);
-  // Lets the layer's own handler route to the topmost UI layer of the same priority.
-  UILayer* topmostTaker(const Touch& t, Widget** hit);
+  // The running UI layer of this priority drawn on top that has a widget under the touch.
+  UILayer* topmostTaker(const Touch& t, Widget** hit) const;
+  void start(Widget* hit, const Touch& t);
+  void routeMoved(const Touch& t);
+  void routeEnded(const Touch& t, bool cancelled);
+  void dropTouch(const Touch* t);
   void installHandler();
 
   RefPtr<Layout> root_;
   bool touchEnabled_ = true;
   int priority_ = 0;
   std::shared_ptr<TouchHandler> handler_;
-  // The touch in progress: the layer that routed it, the widget that took it, the ancestors
-  // that may intercept it and whether one did.
-  RefPtr<UILayer> routedTo_;
+  // The layer this layer's handler passed the current touch to (itself, most often); checked
+  // against the live layers before use.
+  UILayer* routedTo_ = nullptr;
+  // On the layer that took the touch: the widget, its widget ancestors (nearest first, they may
+  // take a drag over) and the one that did.
   RefPtr<Widget> target_;
   std::vector<RefPtr<Widget>> interceptors_;
   RefPtr<Widget> interceptor_;

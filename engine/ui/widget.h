@@ -101,8 +101,10 @@ class Widget : public Node {
   virtual void onTouchMoved(const Touch& t);
   virtual void onTouchEnded(const Touch& t);
   virtual void onTouchCancelled(const Touch& t);
-  // Called on an ancestor that wants a say in its descendants' touches (scroll views): it may
-  // take the touch over, after which the descendant is cancelled. Returns true to take over.
+  // Called on every widget ancestor of the widget that took a touch, for each phase, so that
+  // scroll views may take a drag over: returning true on a phase with a `target` takes the
+  // touch; the target is then cancelled and the rest of the touch comes here with a null
+  // target.
   virtual bool interceptTouch(TouchEventType, const Touch&, Widget* /*target*/) { return false; }
 
   void visit(Renderer& r, const Affine& parentWorld, float parentOpacity) override;
