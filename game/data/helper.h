@@ -134,6 +134,12 @@ class Helper {
   static std::vector<std::string> splitString(const std::string& text,
                                               const std::string& separator);
   static std::string conventCase(const std::string& text);
+  // How often `token` occurs in `text`, counting from the left without overlaps: the daily and
+  // one-time logs count their tokens this way. Splitting at the token and taking the pieces
+  // minus one would miss a token at the very end, because splitString drops an empty remainder.
+  static int countToken(const std::string& text, const std::string& token);
+  // Countdown text "0m:ss" ("05:00" for 0:00); defined with the timers in game/time.
+  static std::string timeFormat(int minutes, int seconds);
   static std::string a2u(const std::string& text) { return text; }
   static std::string u2a(const std::string& text) { return text; }
 

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "engine/services/file_utils.h"
 #include "engine/services/json.h"
@@ -300,12 +302,13 @@ bool Helper::loadCreatureData(const std::string& fileName) {
   SpeciesPools pools;
   auto table = readCreatureData(fileName, problems, &pools);
   if (!store(allCreatureData, table, problems)) return false;
-  star1 += pools.star1;
-  star2 += pools.star2;
-  star3 += pools.star3;
-  star4 += pools.star4;
-  star5 += pools.star5;
-  starHero += pools.starHero;
+  // The pools always describe the table in force, so a second load does not list species twice.
+  star1 = std::move(pools.star1);
+  star2 = std::move(pools.star2);
+  star3 = std::move(pools.star3);
+  star4 = std::move(pools.star4);
+  star5 = std::move(pools.star5);
+  starHero = std::move(pools.starHero);
   return true;
 }
 

@@ -94,3 +94,13 @@ std::string Helper::conventCase(const std::string& text) {
   }
   return out;
 }
+
+int Helper::countToken(const std::string& text, const std::string& token) {
+  if (token.empty()) return 0;
+  int count = 0;
+  for (size_t pos = text.find(token); pos != std::string::npos;
+       pos = text.find(token, pos + token.size())) {
+    ++count;
+  }
+  return count;
+}

@@ -1,0 +1,148 @@
+#pragma once
+// Per-test environment for game logic tests: a temporary settings store and user folder, the
+// test data folder on the search path, offline by default, and the Helper globals restored
+// afterwards.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/services/file_utils.h"
+#include "engine/services/http_client.h"
+#include "engine/services/log.h"
+#include "engine/services/settings_store.h"
+#include "game/data/helper.h"
+#include "game/settings/game_settings.h"
+
+namespace gametest {
+
+// Collects the log lines written while it exists.
+class LogLines {
+ public:
+  LogLines() {
+    id_ = eng::addLogSink([this](const std::string& line) { lines.push_back(line); });
+  }
+  ~LogLines() { eng::removeLogSink(id_); }
+  bool contains(const std::string& needle) const {
+    for (const auto& l : lines)
+      if (l.find(needle) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  int id_ = 0;
+};
+
+class GameTestEnv : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/longgu_game_test_XXXXXX";
+    char* made = mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    dir_ = made;
+    savedPaths_ = eng::FileUtils::shared().searchPaths();
+    savedWritable_ = eng::FileUtils::shared().writablePath();
+    eng::FileUtils::shared().setSearchPaths({LONGGU_TEST_DATA, dir_});
+    eng::FileUtils::shared().setWritablePath(dir_ + "/");
+    eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(dir_ + "/settings.sqlite"));
+    GameSettings::resetOverrides();
+    saved_ = Saved::capture();
+    Helper::isOnline = false;
+    eng::setLogToStderr(false);
+  }
+
+  void TearDown() override {
+    eng::HttpClient::shared().waitIdle();
+    eng::HttpClient::shared().dispatchFinished();
+    eng::HttpClient::shared().shutdown();  // drops the fake transport of this test
+    saved_.restore();
+    GameSettings::resetOverrides();
+    eng::SettingsStore::setShared(nullptr);
+    eng::FileUtils::shared().setSearchPaths(savedPaths_);
+    eng::FileUtils::shared().setWritablePath(savedWritable_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    eng::setLogToStderr(true);
+  }
+
+  const std::string& dir() const { return dir_; }
+  eng::SettingsStore& store() { return eng::SettingsStore::shared(); }
+
+  // Answers every request with `handler` (by default 200 and an empty body) and records it. The
+  // client owns the transport until teardown.
+  eng::FakeHttpTransport* installFakeHttp(eng::FakeHttpTransport::Handler handler = nullptr) {
+    if (!handler) {
+      handler = [](const eng::HttpRequest&) {
+        eng::HttpResponse r;
+        r.responseCode = 200;
+        r.succeed = true;
+        return r;
+      };
+    }
+    auto fake = std::make_unique<eng::FakeHttpTransport>(std::move(handler));
+    eng::FakeHttpTransport* raw = fake.get();
+    eng::HttpClient::shared().setTransport(std::move(fake));
+    return raw;
+  }
+  // Waits for the requests in flight and runs their handlers, as the next frame would.
+  static int deliverAnswers() {
+    eng::HttpClient::shared().waitIdle();
+    return eng::HttpClient::shared().dispatchFinished();
+  }
+
+  // Loads the fixture species table into Helper::allCreatureData (restored at teardown).
+  void loadFixtureCreatures() { ASSERT_TRUE(Helper::loadCreatureData("data_creatures.json")); }
+
+  // Reopens the store from disk, so a test sees only what was flushed.
+  void reopenStore() {
+    eng::SettingsStore::setShared(nullptr);
+    eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(dir_ + "/settings.sqlite"));
+  }
+
+ private:
+  struct Saved {
+    bool isOnline;
+    eng::RefPtr<eng::RefArray<CreatureBaseData>> creatures;
+    eng::RefPtr<eng::RefArray<LevelBaseData>> levels;
+    eng::RefPtr<eng::RefArray<BuildingBaseData>> buildings;
+    eng::RefPtr<eng::RefArray<MineData>> mine;
+    eng::RefPtr<eng::RefArray<NestData>> nest;
+    std::string pools[6];
+    static Saved capture() {
+      return {Helper::isOnline,
+              Helper::allCreatureData,
+              Helper::allLevelData,
+              Helper::allBuildingData,
+              Helper::allMineData,
+              Helper::allNestData,
+              {Helper::star1, Helper::star2, Helper::star3, Helper::star4, Helper::star5,
+               Helper::starHero}};
+    }
+    void restore() {
+      Helper::isOnline = isOnline;
+      Helper::allCreatureData = creatures;
+      Helper::allLevelData = levels;
+      Helper::allBuildingData = buildings;
+      Helper::allMineData = mine;
+      Helper::allNestData = nest;
+      Helper::star1 = pools[0];
+      Helper::star2 = pools[1];
+      Helper::star3 = pools[2];
+      Helper::star4 = pools[3];
+      Helper::star5 = pools[4];
+      Helper::starHero = pools[5];
+    }
+  };
+
+  std::string dir_;
+  std::vector<std::string> savedPaths_;
+  std::string savedWritable_;
+  Saved saved_;
+};
+
+}  // namespace gametest
