@@ -3,15 +3,18 @@
 // the scaled scheduler clock (it follows the director's time scale). Movement events START,
 // COMPLETE and LOOP_COMPLETE and the descriptor's frame events reach one callback each.
 //
-// Timing: a movement of n frames played in (or before) frame k completes in frame k + n at time
-// scale 1 (k + n/2 at scale 2). START is reported on the first tick after play(), before any
-// frame event of that tick. Armatures tick before ordinary node updates, so a node polling
-// isComplete() sees the completion in the frame it happens.
+// Timing: time counts from the frame after the one in which play() was called (or, when it is
+// called between frames, from the next frame): a movement of n frames played in frame k
+// completes in frame k + n at time scale 1 and in frame k + n/2 at scale 2. START is reported
+// on the first counted tick, before that tick's frame events. Armatures tick before ordinary
+// node updates, so a node polling isComplete() sees the completion in the frame it happens.
+// Callbacks may play another movement, stop, or remove the armature.
 //
 // An armature whose descriptor is not registered plays every movement as a placeholder of
 // kPlaceholderLength frames, so that a game missing its art still runs; playing a movement that a
 // registered armature lacks logs the fault and changes nothing.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +28,7 @@ class Armature;
 
 enum class MovementEventType { START, COMPLETE, LOOP_COMPLETE };
 
-// Scheduler priority of armatures and particle systems: before ordinary node updates.
+// Scheduler priority of armatures: before ordinary node updates.
 constexpr int kAnimationPriority = kPrioritySystem + 1;
 
 class ArmatureAnimation {
@@ -75,7 +78,10 @@ class ArmatureAnimation {
  private:
   friend class Armature;
   void start(const MovementData* data, const std::string& id, int length, bool loop);
-  void fireFrameEvents(double fromFrame, double toFrame, bool includeFrom);
+  // Reports the frame events in (from, to] (or [from, to] when includeFrom); false when a
+  // callback played, stopped or removed something that ends this tick's work.
+  bool fireFrameEvents(double fromFrame, double toFrame, bool includeFrom);
+  bool fireMovement(MovementEventType type);
 
   Armature* owner_;
   const MovementData* data_ = nullptr;  // null for placeholder movements
@@ -83,9 +89,10 @@ class ArmatureAnimation {
   int length_ = 0;
   bool loop_ = false;
   bool playing_ = false, paused_ = false, complete_ = false;
-  bool started_ = false;   // START reported
-  double elapsed_ = 0;     // seconds into the current pass
-  double playStamp_ = -1;  // scheduler clock when play() was called
+  bool started_ = false;     // START reported
+  double elapsed_ = 0;       // seconds into the current pass
+  uint64_t playFrame_ = 0;   // director frame in which play() was called
+  uint64_t generation_ = 0;  // bumped by play and stop, so callbacks can end a tick's work
   float speedScale_ = 1;
   MovementCallback movementCb_;
   FrameCallback frameCb_;
