@@ -90,7 +90,13 @@ class ObjectWriter {
 
 }  // namespace
 
-std::string quoted(const std::string& text) { return "\"" + eng::jsonEscape(text) + "\""; }
+std::string quoted(const std::string& text) {
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict on "\"" + std::string.
+  std::string out(1, '"');
+  out += eng::jsonEscape(text);
+  out += '"';
+  return out;
+}
 
 const std::vector<std::string>& profileDocumentMembers() {
   static const std::vector<std::string> names = [] {

@@ -31,7 +31,7 @@ void UserProfile::baseDataInit() {
   buildingNestRecover = 0;
   nestCreature = "0_";
   nestOpenBox = 1;
-  levelTimes = "_";
+  levelTimes = std::string("_");  // not = "_": GCC 12 -O3 reports a false -Wrestrict there
   onlineTime = 0;
   loginTime = 0;
   createTime = 0;
