@@ -3,7 +3,10 @@
 // an interval action of duration d ends exactly when d scheduler seconds have passed (a
 // zero-length action completes in the frame it starts).
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -36,14 +39,33 @@ class FiniteTimeAction : public Action {
  public:
   float getDuration() const { return duration_; }
   void setDuration(float d) { duration_ = d; }
+  // The action played backwards, or null when it has no cheap reverse.
+  virtual RefPtr<FiniteTimeAction> reverse() const { return nullptr; }
+  // clone() of a finite action is always finite.
+  RefPtr<FiniteTimeAction> cloneFinite() const {
+    return RefPtr<FiniteTimeAction>(static_cast<FiniteTimeAction*>(clone().get()));
+  }
 
  protected:
   float duration_ = 0;
 };
 
-// Runs the actions of every node; the director ticks it before node updates.
+// Clock tolerance: a run of d seconds is over once the summed steps reach d minus this (relative
+// for long runs), so 60 steps of 1/60 s make exactly one second despite float steps.
+constexpr double kActionTimeEpsilon = 1e-6;
+inline bool reachedTime(double time, double duration) {
+  return time >= duration - kActionTimeEpsilon * (duration > 1 ? duration : 1);
+}
+
+// Runs the actions of every node; the director ticks it before node updates. Targets are stepped
+// in the order of their first action, each target's actions in the order added. A target is
+// retained while it has actions, so an action may remove its own node. Changes made during a
+// tick are safe: removed actions never step again, added ones start on the next tick.
 class ActionManager {
  public:
+  ActionManager() = default;
+  ActionManager(const ActionManager&) = delete;
+  ActionManager& operator=(const ActionManager&) = delete;
   ~ActionManager();
   void addAction(RefPtr<Action> action, Node* target, bool paused);
   void removeAction(Action* action);
@@ -58,15 +80,26 @@ class ActionManager {
   void update(float dt);
 
  private:
+  struct Slot {
+    RefPtr<Action> action;  // null once removed; removed slots are dropped after the tick
+    uint64_t addedInTick;   // actions added during a tick first run on the next one
+  };
   struct Element {
-    Node* target;
-    std::vector<RefPtr<Action>> actions;
+    Node* target;  // retained while the element exists
+    std::vector<Slot> actions;
     bool paused = false;
   };
   Element* find(const Node* target);
   const Element* find(const Node* target) const;
-  std::vector<Element> elements_;
+  void detach(Element& e, size_t i);
+  void compact();
+
+  std::vector<std::unique_ptr<Element>> elements_;  // in order of first add
+  std::unordered_map<const Node*, Element*> index_;
+  std::vector<RefPtr<Action>> graveyard_;  // removed actions, destroyed after the manager is tidy
+  uint64_t tick_ = 0;
   bool updating_ = false;
+  bool needsCompact_ = false;
 };
 
 }  // namespace eng
