@@ -194,9 +194,17 @@ std::string UserProfileManager::ArrayToString(const CreatureRoster* array) {
 
 eng::RefPtr<CreatureRoster> UserProfileManager::StringToArray(const std::string& text) {
   auto roster = eng::make<CreatureRoster>();
+  size_t index = 0;
   for (const std::string& piece : Helper::splitString(text, ";")) {
     std::vector<std::string> f = Helper::splitString(piece, "_");
-    if (f.size() < 8) break;
+    ++index;
+    if (f.size() < 8) {
+      // Only this entry is unusable: stopping here would drop every later creature, and the
+      // next save would make that loss permanent. The piece goes to the log to be recovered.
+      eng::log("Error: creature list entry %zu \"%s\" has %zu fields, 8 expected; skipped", index,
+               piece.c_str(), f.size());
+      continue;
+    }
     auto c = eng::make<OwnedCreature>();
     c->id = f[0];
     c->category = decimal::toInt(f[1]);

@@ -22,7 +22,8 @@ class UserProfileManager {
   static UserProfile* saveProfile(UserProfile* profile);
 
   // Creature list codec: entries "id_category_level_location_addDamage_addHp_addSpeed_ex",
-  // each followed by ";". Decoding stops at the first piece with fewer than eight fields.
+  // each followed by ";". A piece with fewer than eight fields is logged and skipped; the
+  // entries after it are kept.
   static std::string ArrayToString(const CreatureRoster* array);
   static eng::RefPtr<CreatureRoster> StringToArray(const std::string& text);
 };

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "engine/services/log.h"
 #include "game/profile/creature_entry.h"
 #include "game/profile/user_profile_manager.h"
 
@@ -68,10 +69,10 @@ TEST(CreatureCodecTest, Decoding) {
        {{"creature1", 12, 1, 1, 0, 0, 0, 0}, {"creature2", 24, 1, 4, 0, 0, 0, 200}}},
       // The last entry does not need its ";".
       {"creature1_1_2_3_4_5_6_7", {{"creature1", 1, 2, 3, 4, 5, 6, 7}}},
-      // A seven-field piece ends the roster: the entry after it is lost.
+      // A seven-field piece is skipped; the creatures after it are kept.
       {"creature1_1_2_3_4_5_6_7;creature2_1_2_3_4_5_6;creature3_1_2_3_4_5_6_7;",
-       {{"creature1", 1, 2, 3, 4, 5, 6, 7}}},
-      {";creature1_1_2_3_4_5_6_7;", {}},  // an empty first piece ends it at once
+       {{"creature1", 1, 2, 3, 4, 5, 6, 7}, {"creature3", 1, 2, 3, 4, 5, 6, 7}}},
+      {";creature1_1_2_3_4_5_6_7;", {{"creature1", 1, 2, 3, 4, 5, 6, 7}}},
       {";;", {}},
       // Fields that are not numbers read as 0; decimals are truncated toward zero.
       {"creature1_x_2.9_-1.5_+4_ 5_6abc_;", {}},  // an empty last field: only 7 fields
@@ -88,6 +89,23 @@ TEST(CreatureCodecTest, Decoding) {
     ASSERT_EQ(roster->size(), c.roster.size()) << c.text;
     for (size_t i = 0; i < roster->size(); ++i) expectFields(*roster->at(i), c.roster[i]);
   }
+}
+
+TEST(CreatureCodecTest, SkippedEntryIsLoggedWithItsText) {
+  std::vector<std::string> lines;
+  int sink = eng::addLogSink([&](const std::string& line) { lines.push_back(line); });
+  eng::RefPtr<CreatureRoster> roster =
+      UserProfileManager::StringToArray("creature1_1_2_3_4_5_6_7;creature2_1_2;");
+  eng::removeLogSink(sink);
+  EXPECT_EQ(roster->size(), 1u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "Error: creature list entry 2 \"creature2_1_2\" has 3 fields, 8 expected; skipped");
+  lines.clear();
+  sink = eng::addLogSink([&](const std::string& line) { lines.push_back(line); });
+  UserProfileManager::StringToArray("creature1_1_2_3_4_5_6_7;");
+  eng::removeLogSink(sink);
+  EXPECT_TRUE(lines.empty());
 }
 
 TEST(CreatureCodecTest, RoundTripKeepsOrderAndResetsWhatIsNotSaved) {

@@ -264,6 +264,17 @@ TEST_F(UserProfileTest, MissingKeysReadAsZeroOrEmpty) {
   EXPECT_EQ(p->creatureList->at(0)->ex, 9);
 }
 
+TEST_F(UserProfileTest, DamagedRosterEntryCostsOnlyThatEntry) {
+  store().setBool("isHave", true);
+  store().setString("creatureList",
+                    "creature1_12_1_1_0_0_0_0;creature5_3_;creature2_24_1_4_0_0_0_200;");
+  eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  ASSERT_EQ(p->creatureList->size(), 2u);
+  UserProfileManager::saveProfile(p.get());
+  EXPECT_EQ(store().getString("creatureList"),
+            "creature1_12_1_1_0_0_0_0;creature2_24_1_4_0_0_0_200;");
+}
+
 TEST_F(UserProfileTest, SaveBeforeAnyLoadStoresTheDefaults) {
   eng::RefPtr<UserProfile> p = distinctProfile();
   UserProfileManager::saveProfile(p.get());
