@@ -164,15 +164,11 @@ eng::RefPtr<UserProfile> UserProfileManager::loadProfile() {
 UserProfile* UserProfileManager::saveProfile(UserProfile* profile) {
   if (!profile) return nullptr;
   eng::SettingsStore& store = eng::SettingsStore::shared();
-  if (!store.getBool(kIsHave)) {
-    // A save before any load on a new device stores the defaults, not the given profile.
-    store.setBool(kIsHave, true);
-    UserProfile fresh;
-    fresh.baseDataInit();
-    writeFields(store, fresh);
-  } else {
-    writeFields(store, *profile);
-  }
+  // A save before any load on a new device (a new account's starter profile) stores the given
+  // profile too: writing the defaults instead would drop the caller's user name and creatures
+  // while the server gets the real profile.
+  if (!store.getBool(kIsHave)) store.setBool(kIsHave, true);
+  writeFields(store, *profile);
   if (!store.flush()) eng::log("saveProfile: the settings store could not be written");
   if (Helper::isOnline) OnlineHelper::postUpdateRequest(nullptr, *profile);
   return profile;

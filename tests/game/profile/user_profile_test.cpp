@@ -275,13 +275,16 @@ TEST_F(UserProfileTest, DamagedRosterEntryCostsOnlyThatEntry) {
             "creature1_12_1_1_0_0_0_0;creature2_24_1_4_0_0_0_200;");
 }
 
-TEST_F(UserProfileTest, SaveBeforeAnyLoadStoresTheDefaults) {
-  eng::RefPtr<UserProfile> p = distinctProfile();
-  UserProfileManager::saveProfile(p.get());
+// A new account on a new device: its starter profile is saved before anything was loaded.
+TEST_F(UserProfileTest, SaveBeforeAnyLoadStoresTheGivenProfile) {
+  eng::RefPtr<UserProfile> starter = UserProfileManager::initUserProfile();
+  starter->username = "uid42";
+  UserProfileManager::saveProfile(starter.get());
   EXPECT_TRUE(store().getBool("isHave"));
-  EXPECT_EQ(store().getInt("gold"), 80000);
-  EXPECT_EQ(store().getString("username"), "defult_username");
-  EXPECT_EQ(store().getString("creatureList"), "");
+  reopenStore();
+  eng::RefPtr<UserProfile> loaded = UserProfileManager::loadProfile();
+  expectSameProfile(*starter, *loaded);
+  EXPECT_EQ(loaded->creatureList->size(), 2u);
 }
 
 TEST_F(UserProfileTest, OfflineSaveSendsNothing) {
