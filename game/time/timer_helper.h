@@ -1,0 +1,10 @@
+#pragma once
+// Server time, recovery countdowns and the battle clock. For now it carries what the battle
+// needs; the countdowns join it later.
+
+class TimerHelper {
+ public:
+  // The battle's tick counter, copied in by the battle scene every frame; the actors' action
+  // schedules and speed bars read it.
+  static int fightTime;
+};
