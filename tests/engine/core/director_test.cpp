@@ -55,8 +55,9 @@ TEST(Director, FadeKeepsTheOldSceneForHalfASecond) {
   d.stepFrames(1);
   EXPECT_FALSE(d.director().isInTransition());
   EXPECT_EQ(TrackedScene::alive, 1);
+  EXPECT_EQ(oldTicks, 30);  // it ran through the fade's last frame
   d.stepFrames(5);
-  EXPECT_EQ(oldTicks, 29);
+  EXPECT_EQ(oldTicks, 30);  // and not after
 }
 
 TEST(Director, PlainReplaceHappensAtTheNextFrame) {
