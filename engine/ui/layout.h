@@ -12,7 +12,8 @@ class Layout : public Widget {
  public:
   enum class BackGroundColorType { None, Solid };
 
-  Layout() = default;
+  // Anchored at the bottom-left corner, unlike other widgets.
+  Layout() { setAnchorPoint({0, 0}); }
   static RefPtr<Layout> create() { return make<Layout>(); }
   const char* kind() const override { return "Panel"; }
 
