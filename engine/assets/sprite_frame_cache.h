@@ -33,6 +33,8 @@ class SpriteFrameCache {
   const SpriteFrame* getSpriteFrame(const std::string& name) const;
   void addSpriteFrame(SpriteFrame frame);
   void removeSpriteFramesFromFile(const std::string& descriptor);
+  // Frames are small records that sprites look up by name when they draw, so no frame can be
+  // told unused safely: this keeps them all (removeSpriteFramesFromFile drops a sheet).
   void removeUnusedSpriteFrames() {}
   void removeAll();
   std::vector<std::string> frameNames() const;

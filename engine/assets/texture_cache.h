@@ -27,6 +27,7 @@ class TextureCache {
   bool exists(const std::string& name) { return info(name).present; }
   // Placeholder size for missing pictures (a later call with a known size wins).
   void setPlaceholderSize(const std::string& name, Size size);
+  // Only sizes are cached here (pixels live in the back end), so nothing is worth dropping.
   void removeUnusedTextures() {}
   // Forgets one picture (it is looked up again on next use).
   void removeTextureForKey(const std::string& name);

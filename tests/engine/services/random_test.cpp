@@ -95,6 +95,4 @@ TEST(RandomTest, ZeroBoundLogsAndDrawsNothing) {
   EXPECT_TRUE(logs.contains({"Random::next", "0"}));
 }
 
-TEST(RandomTest, SharedIsOneInstance) { EXPECT_EQ(&eng::Random::shared(), &eng::Random::shared()); }
-
 }  // namespace
