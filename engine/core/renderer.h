@@ -2,7 +2,9 @@
 // What a back end draws. Nodes describe themselves through these calls while the director
 // visits the tree; the headless back end has no renderer at all.
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "engine/core/geometry.h"
 
@@ -17,6 +19,46 @@ struct TextStyle {
   // Horizontal alignment inside the box: 0 left, 1 centre, 2 right; vertical 0 top, 1 centre, 2
   // bottom.
   int hAlign = 1, vAlign = 1;
+};
+
+// How a back end draws a picture that has no file: the game may give pictures a fill colour and
+// a label (a creature's family colour and name, a chapter's colour), by exact name or by name
+// prefix. The longest matching prefix wins; an exact name beats every prefix.
+struct PlaceholderHint {
+  Color3B fill{96, 96, 110};
+  std::string label;  // empty: the label the node passes
+};
+
+class PlaceholderHints {
+ public:
+  static PlaceholderHints& shared() {
+    static PlaceholderHints hints;
+    return hints;
+  }
+  void set(const std::string& image, PlaceholderHint hint) { exact_[image] = std::move(hint); }
+  void setPrefix(const std::string& prefix, PlaceholderHint hint) {
+    prefixes_[prefix] = std::move(hint);
+  }
+  const PlaceholderHint* find(const std::string& image) const {
+    if (auto it = exact_.find(image); it != exact_.end()) return &it->second;
+    const PlaceholderHint* best = nullptr;
+    size_t bestLength = 0;
+    for (auto& [prefix, hint] : prefixes_) {
+      if (image.compare(0, prefix.size(), prefix) == 0 && (!best || prefix.size() > bestLength)) {
+        best = &hint;
+        bestLength = prefix.size();
+      }
+    }
+    return best;
+  }
+  void clear() {
+    exact_.clear();
+    prefixes_.clear();
+  }
+
+ private:
+  std::map<std::string, PlaceholderHint> exact_;
+  std::map<std::string, PlaceholderHint> prefixes_;
 };
 
 class Renderer {

@@ -1,0 +1,620 @@
+#include "engine/backend/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/sprite_frame_cache.h"
+#include "engine/assets/texture_cache.h"
+#include "engine/backend/sdl/placeholder.h"
+#include "engine/core/director.h"
+#include "engine/services/log.h"
+
+namespace eng::sdl {
+
+namespace {
+constexpr size_t kMaxScissorQuads = 256;
+constexpr float kMaxTile = 256;  // pixels and texels a textured triangle may span
+
+bool sameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
+}
+
+std::optional<SDL_Rect> intersect(const std::optional<SDL_Rect>& a, const SDL_Rect& b) {
+  if (!a) return b;
+  SDL_Rect out;
+  if (!SDL_IntersectRect(&*a, &b, &out)) return SDL_Rect{0, 0, 0, 0};
+  return out;
+}
+
+SDL_Color modulate(Color3B c, Color3B tint, uint8_t alpha) {
+  return {static_cast<Uint8>(c.r * tint.r / 255), static_cast<Uint8>(c.g * tint.g / 255),
+          static_cast<Uint8>(c.b * tint.b / 255), alpha};
+}
+
+bool near(float a, float b) { return std::fabs(a - b) < 0.05f; }
+
+// Disjoint rectangles covering the union of `rects` (or, inverted, the rest of the viewport):
+// the clipped draws are replayed once per rectangle, so overlaps would draw twice.
+std::vector<SDL_Rect> disjointRegion(const std::vector<SDL_Rect>& rects, bool inverted, int width,
+                                     int height) {
+  std::vector<int> xs{0, width}, ys{0, height};
+  for (auto& r : rects) {
+    xs.push_back(std::clamp(r.x, 0, width));
+    xs.push_back(std::clamp(r.x + r.w, 0, width));
+    ys.push_back(std::clamp(r.y, 0, height));
+    ys.push_back(std::clamp(r.y + r.h, 0, height));
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<SDL_Rect> out;
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    int start = -1;
+    for (size_t i = 0; i + 1 <= xs.size(); ++i) {
+      bool keep = false;
+      if (i + 1 < xs.size()) {
+        double mx = (xs[i] + xs[i + 1]) / 2.0, my = (ys[j] + ys[j + 1]) / 2.0;
+        bool covered = std::any_of(rects.begin(), rects.end(), [&](const SDL_Rect& r) {
+          return mx > r.x && mx < r.x + r.w && my > r.y && my < r.y + r.h;
+        });
+        keep = covered != inverted;
+      }
+      if (keep && start < 0) start = static_cast<int>(i);
+      if (!keep && start >= 0) {
+        out.push_back({xs[static_cast<size_t>(start)], ys[j],
+                       xs[i] - xs[static_cast<size_t>(start)], ys[j + 1] - ys[j]});
+        start = -1;
+      }
+    }
+  }
+  return out;
+}
+}  // namespace
+
+void SdlRenderer::BatchList::clear() {
+  for (size_t i = 0; i < count; ++i) items[i].vertices.clear();
+  count = 0;
+}
+
+void SdlRenderer::BatchList::append(SDL_Texture* texture, const std::optional<SDL_Rect>& clip,
+                                    const SDL_Vertex* v, size_t vertexCount) {
+  if (count == 0 || items[count - 1].texture != texture || !sameClip(items[count - 1].clip, clip)) {
+    if (count == items.size()) items.emplace_back();
+    Batch& b = items[count++];
+    b.texture = texture;
+    b.clip = clip;
+    b.vertices.clear();
+  }
+  auto& dst = items[count - 1].vertices;
+  dst.insert(dst.end(), v, v + vertexCount);
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(renderer) {
+  if (SDL_GetRendererOutputSize(renderer_, &outWidth_, &outHeight_) != 0 || outHeight_ <= 0) {
+    outWidth_ = 1024;
+    outHeight_ = 768;
+  }
+  scale_ = outHeight_ / Director::kDesignHeight;
+}
+
+SdlRenderer::~SdlRenderer() {
+  forgetPictures();
+  for (auto& p : pool_) SDL_DestroyTexture(p.texture);
+}
+
+void SdlRenderer::forgetPictures() {
+  for (auto& [name, p] : pictures_) {
+    if (p.texture) SDL_DestroyTexture(p.texture);
+  }
+  pictures_.clear();
+}
+
+Affine SdlRenderer::toPixels(const Affine& world) const {
+  // Design points have their origin bottom-left with y up; pixels top-left with y down.
+  Affine device;
+  device.a = scale_;
+  device.d = -scale_;
+  device.ty = static_cast<float>(outHeight_);
+  return world.then(device);
+}
+
+void SdlRenderer::quad(const Affine& px, const Rect& r, SDL_Color color, SDL_Vertex out[4]) const {
+  const Vec2 corners[4] = {
+      {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
+  for (int i = 0; i < 4; ++i) {
+    Vec2 p = px.apply(corners[i]);
+    out[i].position = {p.x, p.y};
+    out[i].color = color;
+    out[i].tex_coord = {0, 0};
+  }
+}
+
+const int* SdlRenderer::quadIndices(size_t quads) {
+  size_t have = quadIndices_.size() / 6;
+  for (size_t q = have; q < quads; ++q) {
+    int b = static_cast<int>(q * 4);
+    quadIndices_.insert(quadIndices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+  }
+  return quadIndices_.data();
+}
+
+void SdlRenderer::emit(SDL_Texture* texture, const SDL_Vertex* v, size_t quadCount,
+                       const std::optional<SDL_Rect>& clip) {
+  if (texture) {
+    // Two faults of SDL's software renderer shape textured quads: it copies an axis-aligned
+    // quad as a rectangle and then ignores a quarter turn of its texture, and its triangle
+    // filler reads out of bounds when a triangle spans many pixels and many texels at once.
+    // So such quads are nudged off the axes, and big ones are cut into tiles.
+    for (size_t q = 0; q < quadCount; ++q) {
+      if (needsTiling(texture, v + q * 4) || quarterTurned(v + q * 4)) {
+        tiled_.clear();
+        for (size_t k = 0; k < quadCount; ++k) tile(texture, v + k * 4, tiled_);
+        route(texture, tiled_.data(), tiled_.size() / 4, clip);
+        return;
+      }
+    }
+  }
+  route(texture, v, quadCount, clip);
+}
+
+void SdlRenderer::route(SDL_Texture* texture, const SDL_Vertex* v, size_t quadCount,
+                        const std::optional<SDL_Rect>& clip) {
+  if (depth_ > 0) {
+    ClipLevel& top = *levels_[depth_ - 1];
+    if (!top.content) {
+      top.mask.insert(top.mask.end(), v, v + quadCount * 4);
+      return;
+    }
+    top.batches.append(texture, clip, v, quadCount * 4);
+    return;
+  }
+  screen_.append(texture, clip, v, quadCount * 4);
+}
+
+bool SdlRenderer::quarterTurned(const SDL_Vertex* c) {
+  return near(c[0].position.x, c[1].position.x) && near(c[2].position.x, c[3].position.x);
+}
+
+bool SdlRenderer::needsTiling(SDL_Texture* texture, const SDL_Vertex* c) const {
+  float x0 = c[0].position.x, x1 = x0, y0 = c[0].position.y, y1 = y0;
+  float u0 = c[0].tex_coord.x, u1 = u0, t0 = c[0].tex_coord.y, t1 = t0;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].position.x), x1 = std::max(x1, c[i].position.x);
+    y0 = std::min(y0, c[i].position.y), y1 = std::max(y1, c[i].position.y);
+    u0 = std::min(u0, c[i].tex_coord.x), u1 = std::max(u1, c[i].tex_coord.x);
+    t0 = std::min(t0, c[i].tex_coord.y), t1 = std::max(t1, c[i].tex_coord.y);
+  }
+  if (x1 - x0 <= kMaxTile && y1 - y0 <= kMaxTile) return false;
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  return (u1 - u0) * static_cast<float>(w) > kMaxTile ||
+         (t1 - t0) * static_cast<float>(h) > kMaxTile;
+}
+
+void SdlRenderer::tile(SDL_Texture* texture, const SDL_Vertex* c, std::vector<SDL_Vertex>& out) {
+  int n = 1;
+  if (needsTiling(texture, c)) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    float span = 0;
+    for (int i = 1; i < 4; ++i) {
+      span = std::max({span, std::fabs(c[i].position.x - c[0].position.x),
+                       std::fabs(c[i].position.y - c[0].position.y),
+                       std::fabs(c[i].tex_coord.x - c[0].tex_coord.x) * static_cast<float>(w),
+                       std::fabs(c[i].tex_coord.y - c[0].tex_coord.y) * static_cast<float>(h)});
+    }
+    n = std::clamp(static_cast<int>(std::ceil(span / kMaxTile)), 1, 64);
+  }
+  // The quad is a parallelogram: corner 0 plus fractions of the edges 0-1 and 0-3.
+  auto at = [&](float s, float t) {
+    SDL_Vertex v = c[0];
+    v.position.x +=
+        (c[1].position.x - c[0].position.x) * s + (c[3].position.x - c[0].position.x) * t;
+    v.position.y +=
+        (c[1].position.y - c[0].position.y) * s + (c[3].position.y - c[0].position.y) * t;
+    v.tex_coord.x +=
+        (c[1].tex_coord.x - c[0].tex_coord.x) * s + (c[3].tex_coord.x - c[0].tex_coord.x) * t;
+    v.tex_coord.y +=
+        (c[1].tex_coord.y - c[0].tex_coord.y) * s + (c[3].tex_coord.y - c[0].tex_coord.y) * t;
+    return v;
+  };
+  float step = 1.0f / static_cast<float>(n);
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      float s0 = static_cast<float>(i) * step, s1 = static_cast<float>(i + 1) * step;
+      float t0 = static_cast<float>(j) * step, t1 = static_cast<float>(j + 1) * step;
+      SDL_Vertex q[4] = {at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)};
+      if (quarterTurned(q)) q[0].position.x += 0.01f;
+      out.insert(out.end(), q, q + 4);
+    }
+  }
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+  SDL_SetRenderTarget(renderer_, nullptr);
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+    outWidth_ = w;
+    outHeight_ = h;
+  }
+  scale_ = outHeight_ / Director::kDesignHeight;
+  for (auto& p : pool_) p.inUse = false;
+  screen_.clear();
+  depth_ = 0;
+  stats_ = {};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::endFrame() {
+  if (depth_ > 0) {
+    log("renderer: %zu clipping regions were not closed in this frame", depth_);
+    while (depth_ > 0) endStencil();
+  }
+  submit(screen_);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  screen_.clear();
+  lastStats_ = stats_;
+}
+
+void SdlRenderer::submit(const BatchList& list) {
+  for (size_t i = 0; i < list.count; ++i) {
+    const Batch& b = list.items[i];
+    if (b.vertices.empty()) continue;
+    if (b.clip && (b.clip->w <= 0 || b.clip->h <= 0)) continue;
+    SDL_RenderSetClipRect(renderer_, b.clip ? &*b.clip : nullptr);
+    size_t quads = b.vertices.size() / 4;
+    if (SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(),
+                           static_cast<int>(b.vertices.size()), quadIndices(quads),
+                           static_cast<int>(quads * 6)) != 0) {
+      log("renderer: geometry failed: %s", SDL_GetError());
+    }
+    ++stats_.geometryCalls;
+    stats_.quads += static_cast<int>(quads);
+  }
+}
+
+void SdlRenderer::drawRect(const Affine& world, const Rect& rect, Color4B color) {
+  if (color.a == 0) return;
+  SDL_Vertex v[4];
+  quad(toPixels(world), rect, {color.r, color.g, color.b, color.a}, v);
+  emit(nullptr, v, 1);
+}
+
+const SdlRenderer::Picture* SdlRenderer::picture(const std::string& file) {
+  if (auto it = pictures_.find(file); it != pictures_.end()) {
+    return it->second.texture ? &it->second : nullptr;
+  }
+  Picture p;
+  const TextureCache::Info& info = TextureCache::shared().info(file);
+  if (info.present) {
+    if (SDL_Surface* s = IMG_Load(info.path.c_str())) {
+      p.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      p.width = s->w;
+      p.height = s->h;
+      SDL_FreeSurface(s);
+      if (p.texture) {
+        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+      } else {
+        log("picture \"%s\": cannot make a texture: %s", file.c_str(), SDL_GetError());
+      }
+    } else {
+      log("picture \"%s\": cannot load \"%s\": %s", file.c_str(), info.path.c_str(),
+          IMG_GetError());
+    }
+  }
+  auto& stored = pictures_.emplace(file, p).first->second;
+  return stored.texture ? &stored : nullptr;
+}
+
+std::optional<SdlRenderer::Source> SdlRenderer::resolve(const std::string& image) {
+  if (image.empty()) return std::nullopt;
+  if (const SpriteFrame* f = SpriteFrameCache::shared().getSpriteFrame(image)) {
+    const Picture* p = picture(f->texture);
+    if (!p) return std::nullopt;
+    Source s{p->texture, static_cast<float>(p->width), static_cast<float>(p->height), {}, false};
+    // The frame's rect is its region in the sheet; a rotated frame lies there turned a
+    // quarter clockwise.
+    s.rotated = f->rotated;
+    s.rect = {f->rect.origin.x, f->rect.origin.y, f->rect.size.width, f->rect.size.height};
+    return s;
+  }
+  const Picture* p = picture(image);
+  if (!p) return std::nullopt;
+  return Source{p->texture,
+                static_cast<float>(p->width),
+                static_cast<float>(p->height),
+                {0, 0, static_cast<float>(p->width), static_cast<float>(p->height)},
+                false};
+}
+
+bool SdlRenderer::hasPicture(const std::string& image) { return resolve(image).has_value(); }
+
+void SdlRenderer::drawImage(const Affine& world, const std::string& image, const Rect& rect,
+                            Color3B tint, uint8_t opacity, const std::string& placeholderLabel) {
+  if (opacity == 0 || rect.size.width == 0 || rect.size.height == 0) return;
+  auto src = resolve(image);
+  if (!src && image.empty() && placeholderLabel.empty()) {
+    // A particle without a picture: a plain dot of its colour.
+    SDL_Vertex v[4];
+    quad(toPixels(world), rect, {tint.r, tint.g, tint.b, opacity}, v);
+    emit(nullptr, v, 1);
+    return;
+  }
+  if (!src) {
+    drawPlaceholder(world, image, rect, tint, opacity, placeholderLabel);
+    return;
+  }
+  SDL_Vertex v[4];
+  quad(toPixels(world), rect, {tint.r, tint.g, tint.b, opacity}, v);
+  float u0 = src->rect.x / src->texWidth, u1 = (src->rect.x + src->rect.w) / src->texWidth;
+  float v0 = src->rect.y / src->texHeight, v1 = (src->rect.y + src->rect.h) / src->texHeight;
+  if (!src->rotated) {
+    v[0].tex_coord = {u0, v1};
+    v[1].tex_coord = {u1, v1};
+    v[2].tex_coord = {u1, v0};
+    v[3].tex_coord = {u0, v0};
+  } else {
+    v[0].tex_coord = {u0, v0};
+    v[1].tex_coord = {u0, v1};
+    v[2].tex_coord = {u1, v1};
+    v[3].tex_coord = {u1, v0};
+  }
+  emit(src->texture, v, 1);
+}
+
+void SdlRenderer::drawPlaceholder(const Affine& world, const std::string& image, const Rect& rect,
+                                  Color3B tint, uint8_t opacity, const std::string& label) {
+  ++stats_.placeholders;
+  PlaceholderLook look = placeholderLook(image, label);
+  Affine px = toPixels(world);
+  float w = std::fabs(rect.size.width), h = std::fabs(rect.size.height);
+  Rect r{std::min(rect.minX(), rect.maxX()), std::min(rect.minY(), rect.maxY()), w, h};
+  SDL_Vertex v[5 * 4];
+  quad(px, r, modulate(look.fill, tint, opacity), v);
+  float b = std::min({2.0f, w / 4, h / 4});
+  SDL_Color bc = modulate(look.border, tint, opacity);
+  quad(px, {r.minX(), r.minY(), w, b}, bc, v + 4);
+  quad(px, {r.minX(), r.maxY() - b, w, b}, bc, v + 8);
+  quad(px, {r.minX(), r.minY() + b, b, h - 2 * b}, bc, v + 12);
+  quad(px, {r.maxX() - b, r.minY() + b, b, h - 2 * b}, bc, v + 16);
+  emit(nullptr, v, 5);
+  if (look.label.empty() || h < 10 || w < 10) return;
+  // The label shrinks until it fits the box (down to a readable minimum).
+  float size = std::clamp(h * 0.28f, 9.f, 22.f);
+  int maxWidth = static_cast<int>((w - 2 * b - 4) * scale_);
+  TextLayout layout;
+  for (;; size -= 2) {
+    layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))),
+                            look.label, maxWidth);
+    if (size <= 9 || (layout.height() <= (h - 2 * b) * scale_ && layout.lines.size() <= 2)) break;
+  }
+  drawLayout(world, layout, {r.minX() + b, r.minY() + b, w - 2 * b, h - 2 * b}, 1, 1,
+             modulate(look.text, tint, opacity));
+}
+
+void SdlRenderer::drawLayout(const Affine& world, const TextLayout& layout, const Rect& box,
+                             int hAlign, int vAlign, SDL_Color color) {
+  if (layout.lines.empty() || color.a == 0) return;
+  float inv = 1.0f / scale_;
+  float blockHeight = static_cast<float>(layout.height()) * inv;
+  float top = vAlign == 0   ? box.maxY()
+              : vAlign == 2 ? box.minY() + blockHeight
+                            : box.midY() + blockHeight / 2;
+  Affine px = toPixels(world);
+  // Unscaled, unrotated text is snapped to whole pixels so glyphs stay sharp.
+  bool snap = std::fabs(px.b) < 1e-4f && std::fabs(px.c) < 1e-4f &&
+              std::fabs(px.a - scale_) < 1e-4f && std::fabs(px.d + scale_) < 1e-4f;
+  constexpr float kPage = GlyphAtlas::kPageSize;
+  for (size_t i = 0; i < layout.lines.size(); ++i) {
+    const TextLine& line = layout.lines[i];
+    float lineTop = top - static_cast<float>(i) * static_cast<float>(layout.lineSkip) * inv;
+    float lineWidth = static_cast<float>(line.width) * inv;
+    float x0 = hAlign == 0   ? box.minX()
+               : hAlign == 2 ? box.maxX() - lineWidth
+                             : box.midX() - lineWidth / 2;
+    for (auto& [g, pen] : line.glyphs) {
+      if (!g->page) continue;
+      float gw = static_cast<float>(g->src.w) * inv, gh = static_cast<float>(g->src.h) * inv;
+      float gx = x0 + static_cast<float>(pen + g->offsetX) * inv;
+      SDL_Vertex v[4];
+      quad(px, {gx, lineTop - gh, gw, gh}, color, v);
+      if (snap) {
+        float dx = std::round(v[3].position.x) - v[3].position.x;
+        float dy = std::round(v[3].position.y) - v[3].position.y;
+        for (auto& q : v) {
+          q.position.x += dx;
+          q.position.y += dy;
+        }
+      }
+      float u0 = static_cast<float>(g->src.x) / kPage;
+      float u1 = static_cast<float>(g->src.x + g->src.w) / kPage;
+      float t0 = static_cast<float>(g->src.y) / kPage;
+      float t1 = static_cast<float>(g->src.y + g->src.h) / kPage;
+      v[0].tex_coord = {u0, t1};
+      v[1].tex_coord = {u1, t1};
+      v[2].tex_coord = {u1, t0};
+      v[3].tex_coord = {u0, t0};
+      emit(g->page, v, 1);
+    }
+  }
+}
+
+void SdlRenderer::drawText(const Affine& world, const std::string& text, const Rect& box,
+                           const TextStyle& style, uint8_t opacity) {
+  if (text.empty() || opacity == 0) return;
+  int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale_)));
+  // A box as wide as the measured text must not wrap through rounding: allow two pixels.
+  int maxWidth = box.size.width > 0 ? static_cast<int>(std::ceil(box.size.width * scale_)) + 2 : 0;
+  TextLayout layout = glyphs_.layout(style.font, pixelSize, text, maxWidth);
+  drawLayout(world, layout, box, style.hAlign, style.vAlign,
+             {style.color.r, style.color.g, style.color.b, opacity});
+}
+
+Size SdlRenderer::measureText(const std::string& text, const TextStyle& style) {
+  int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale_)));
+  TextLayout layout = glyphs_.layout(style.font, pixelSize, text, 0);
+  if (layout.lines.empty()) {
+    // No font: a rough estimate keeps layouts usable.
+    float n = static_cast<float>(decodeUtf8(text).size());
+    return {n * style.size * 0.6f, style.size * 1.2f};
+  }
+  return {static_cast<float>(layout.width()) / scale_,
+          static_cast<float>(layout.height()) / scale_};
+}
+
+void SdlRenderer::beginStencil(bool inverted) {
+  if (depth_ == levels_.size()) levels_.push_back(std::make_unique<ClipLevel>());
+  ClipLevel& level = *levels_[depth_++];
+  level.inverted = inverted;
+  level.content = false;
+  level.mask.clear();
+  level.batches.clear();
+}
+
+void SdlRenderer::beginClippedContent() {
+  if (depth_ > 0) levels_[depth_ - 1]->content = true;
+}
+
+bool SdlRenderer::maskRects(const ClipLevel& level, std::vector<SDL_Rect>& out) const {
+  size_t quads = level.mask.size() / 4;
+  if (quads > kMaxScissorQuads) return false;
+  std::vector<SDL_Rect> rects;
+  for (size_t q = 0; q < quads; ++q) {
+    const SDL_Vertex* v = &level.mask[q * 4];
+    auto& p0 = v[0].position;
+    auto& p1 = v[1].position;
+    auto& p2 = v[2].position;
+    auto& p3 = v[3].position;
+    bool upright = near(p0.y, p1.y) && near(p2.y, p3.y) && near(p0.x, p3.x) && near(p1.x, p2.x);
+    bool quarter = near(p0.x, p1.x) && near(p2.x, p3.x) && near(p0.y, p3.y) && near(p1.y, p2.y);
+    if (!upright && !quarter) return false;
+    float x0 = std::min({p0.x, p1.x, p2.x, p3.x}), x1 = std::max({p0.x, p1.x, p2.x, p3.x});
+    float y0 = std::min({p0.y, p1.y, p2.y, p3.y}), y1 = std::max({p0.y, p1.y, p2.y, p3.y});
+    int ix0 = static_cast<int>(std::lround(x0)), ix1 = static_cast<int>(std::lround(x1));
+    int iy0 = static_cast<int>(std::lround(y0)), iy1 = static_cast<int>(std::lround(y1));
+    if (ix1 > ix0 && iy1 > iy0) rects.push_back({ix0, iy0, ix1 - ix0, iy1 - iy0});
+  }
+  out = disjointRegion(rects, level.inverted, outWidth_, outHeight_);
+  return true;
+}
+
+void SdlRenderer::endStencil() {
+  if (depth_ == 0) return;
+  ClipLevel& level = *levels_[--depth_];
+  std::vector<SDL_Rect> region;
+  if (!maskRects(level, region)) {
+    if (SDL_RenderTargetSupported(renderer_)) {
+      compositeThroughMask(level);
+      return;
+    }
+    // No render targets: clip to the bounding boxes of the mask quads instead.
+    std::vector<SDL_Rect> boxes;
+    for (size_t q = 0; q + 3 < level.mask.size(); q += 4) {
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (size_t k = q; k < q + 4; ++k) {
+        x0 = std::min(x0, level.mask[k].position.x);
+        x1 = std::max(x1, level.mask[k].position.x);
+        y0 = std::min(y0, level.mask[k].position.y);
+        y1 = std::max(y1, level.mask[k].position.y);
+      }
+      boxes.push_back({static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                       static_cast<int>(y1 - y0)});
+    }
+    region = disjointRegion(boxes, level.inverted, outWidth_, outHeight_);
+  }
+  ++stats_.scissorClips;
+  for (const SDL_Rect& r : region) {
+    for (size_t i = 0; i < level.batches.count; ++i) {
+      const Batch& b = level.batches.items[i];
+      auto clip = intersect(b.clip, r);
+      if (clip->w <= 0 || clip->h <= 0 || b.vertices.empty()) continue;
+      emit(b.texture, b.vertices.data(), b.vertices.size() / 4, clip);
+    }
+  }
+}
+
+SDL_Texture* SdlRenderer::acquireTexture(SDL_TextureAccess access) {
+  for (auto& p : pool_) {
+    if (!p.inUse && p.access == access && p.width == outWidth_ && p.height == outHeight_) {
+      p.inUse = true;
+      return p.texture;
+    }
+  }
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, outWidth_, outHeight_);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  pool_.push_back({t, access, outWidth_, outHeight_, true});
+  return t;
+}
+
+void SdlRenderer::releaseTexture(SDL_Texture* texture) {
+  for (auto& p : pool_) {
+    if (p.texture == texture) p.inUse = false;
+  }
+}
+
+void SdlRenderer::compositeThroughMask(ClipLevel& level) {
+  ++stats_.maskedClips;
+  SDL_Texture* target = acquireTexture(SDL_TEXTUREACCESS_TARGET);
+  SDL_Texture* result = acquireTexture(SDL_TEXTUREACCESS_STREAMING);
+  if (!target || !result) {
+    log("renderer: cannot make mask textures: %s", SDL_GetError());
+    if (target) releaseTexture(target);
+    if (result) releaseTexture(result);
+    return;
+  }
+  size_t pixels = static_cast<size_t>(outWidth_) * static_cast<size_t>(outHeight_);
+  readBack_.assign(pixels, 0);
+  maskBack_.assign(pixels, 0);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  submit(level.batches);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(),
+                       outWidth_ * 4);
+  SDL_RenderClear(renderer_);
+  scratch_ = level.mask;
+  for (auto& v : scratch_) v.color = {255, 255, 255, 255};
+  size_t quads = scratch_.size() / 4;
+  SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()),
+                     quadIndices(quads), static_cast<int>(quads * 6));
+  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, maskBack_.data(),
+                       outWidth_ * 4);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  releaseTexture(target);
+  for (size_t i = 0; i < pixels; ++i) {
+    bool inside = (maskBack_[i] >> 24) >= 128;
+    Uint32 c = readBack_[i];
+    Uint32 a = c >> 24;
+    if (inside == level.inverted || a == 0) {
+      readBack_[i] = 0;
+      continue;
+    }
+    // Drawn over transparent black, the colours came out multiplied by their alpha.
+    Uint32 r = std::min<Uint32>(255, ((c >> 16) & 0xFF) * 255 / a);
+    Uint32 g = std::min<Uint32>(255, ((c >> 8) & 0xFF) * 255 / a);
+    Uint32 b = std::min<Uint32>(255, (c & 0xFF) * 255 / a);
+    readBack_[i] = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  SDL_UpdateTexture(result, nullptr, readBack_.data(), outWidth_ * 4);
+  SDL_Vertex v[4];
+  float w = static_cast<float>(outWidth_), h = static_cast<float>(outHeight_);
+  v[0] = {{0, h}, {255, 255, 255, 255}, {0, 1}};
+  v[1] = {{w, h}, {255, 255, 255, 255}, {1, 1}};
+  v[2] = {{w, 0}, {255, 255, 255, 255}, {1, 0}};
+  v[3] = {{0, 0}, {255, 255, 255, 255}, {0, 0}};
+  emit(result, v, 1);
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,134 @@
+#pragma once
+// The node tree drawn through an SDL_Renderer (GPU or software). Every shape is a quad in node
+// space mapped through the world transform to window pixels, so rotation, mirrored scale and
+// anchors come for free; quads of the same texture are batched into one geometry call.
+// Internal to the back end (it needs the SDL headers); users go through OffscreenRenderer or
+// SdlHost. Clipping records the clipped draws and replays them under scissor rectangles when the
+// mask is made of axis-aligned rectangles, else composites them through a mask read back to the
+// CPU.
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/glyph_atlas.h"
+#include "engine/backend/sdl/render_stats.h"
+#include "engine/core/renderer.h"
+
+namespace eng::sdl {
+
+class SdlRenderer : public Renderer {
+ public:
+  // Draws through `renderer` (not owned; must outlive this object).
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void beginFrame(Color4B clear) override;
+  void endFrame() override;
+  void drawRect(const Affine& world, const Rect& rect, Color4B color) override;
+  void drawImage(const Affine& world, const std::string& image, const Rect& rect, Color3B tint,
+                 uint8_t opacity, const std::string& placeholderLabel) override;
+  void drawText(const Affine& world, const std::string& text, const Rect& box,
+                const TextStyle& style, uint8_t opacity) override;
+  Size measureText(const std::string& text, const TextStyle& style) override;
+  void beginStencil(bool inverted) override;
+  void beginClippedContent() override;
+  void endStencil() override;
+
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  // Pixels per design point (window height / 768).
+  float scale() const { return scale_; }
+  GlyphAtlas& glyphs() { return glyphs_; }
+  // Whether a picture would be drawn from a file (false: placeholder).
+  bool hasPicture(const std::string& image);
+  // Drops the loaded pictures (they are loaded again on next use).
+  void forgetPictures();
+
+  using Stats = RenderStats;
+  const Stats& lastFrameStats() const { return lastStats_; }
+
+ private:
+  // Quads (four vertices each) of one texture under one clip rectangle.
+  struct Batch {
+    SDL_Texture* texture = nullptr;
+    std::optional<SDL_Rect> clip;
+    std::vector<SDL_Vertex> vertices;
+  };
+  // A list of batches whose storage is kept from frame to frame.
+  struct BatchList {
+    std::vector<Batch> items;
+    size_t count = 0;
+    void clear();
+    void append(SDL_Texture* texture, const std::optional<SDL_Rect>& clip, const SDL_Vertex* v,
+                size_t vertexCount);
+  };
+  struct ClipLevel {
+    bool inverted = false;
+    bool content = false;          // past beginClippedContent
+    std::vector<SDL_Vertex> mask;  // quads, four vertices each, in pixels
+    BatchList batches;
+  };
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+  struct Source {
+    SDL_Texture* texture = nullptr;
+    float texWidth = 1, texHeight = 1;
+    SDL_FRect rect{};
+    bool rotated = false;
+  };
+
+  Affine toPixels(const Affine& world) const;
+  // Four vertices: bottom-left, bottom-right, top-right, top-left of `r` in node space.
+  void quad(const Affine& px, const Rect& r, SDL_Color color, SDL_Vertex out[4]) const;
+  // Routes quads to the stencil mask being drawn, the clip being recorded or the screen.
+  void emit(SDL_Texture* texture, const SDL_Vertex* v, size_t quadCount,
+            const std::optional<SDL_Rect>& clip = std::nullopt);
+  void route(SDL_Texture* texture, const SDL_Vertex* v, size_t quadCount,
+             const std::optional<SDL_Rect>& clip);
+  static bool quarterTurned(const SDL_Vertex* quad);
+  bool needsTiling(SDL_Texture* texture, const SDL_Vertex* quad) const;
+  void tile(SDL_Texture* texture, const SDL_Vertex* quad, std::vector<SDL_Vertex>& out);
+  const Picture* picture(const std::string& file);
+  std::optional<Source> resolve(const std::string& image);
+  void drawPlaceholder(const Affine& world, const std::string& image, const Rect& rect,
+                       Color3B tint, uint8_t opacity, const std::string& label);
+  void drawLayout(const Affine& world, const TextLayout& layout, const Rect& box, int hAlign,
+                  int vAlign, SDL_Color color);
+  void submit(const BatchList& list);
+  // Mask region as disjoint pixel rectangles; false when a mask quad is not axis-aligned.
+  bool maskRects(const ClipLevel& level, std::vector<SDL_Rect>& out) const;
+  void compositeThroughMask(ClipLevel& level);
+  SDL_Texture* acquireTexture(SDL_TextureAccess access);
+  void releaseTexture(SDL_Texture* texture);
+  const int* quadIndices(size_t quads);
+
+  SDL_Renderer* renderer_;
+  GlyphAtlas glyphs_;
+  int outWidth_ = 1024, outHeight_ = 768;
+  float scale_ = 1;
+  BatchList screen_;
+  std::vector<std::unique_ptr<ClipLevel>> levels_;
+  size_t depth_ = 0;
+  std::unordered_map<std::string, Picture> pictures_;
+  struct PooledTexture {
+    SDL_Texture* texture;
+    SDL_TextureAccess access;
+    int width, height;
+    bool inUse;
+  };
+  std::vector<PooledTexture> pool_;
+  std::vector<Uint32> readBack_, maskBack_;
+  std::vector<int> quadIndices_;
+  std::vector<SDL_Vertex> scratch_, tiled_;
+  Stats stats_, lastStats_;
+};
+
+}  // namespace eng::sdl

@@ -1,0 +1,538 @@
+// Known scenes drawn offscreen and checked pixel by pixel: no display is needed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/sprite_frame_cache.h"
+#include "engine/assets/texture_cache.h"
+#include "engine/backend/sdl/offscreen_renderer.h"
+#include "engine/core/clipping_node.h"
+#include "engine/core/renderer.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/services/file_utils.h"
+#include "engine/testing/test_driver.h"
+#include "tests/engine/services/support/log_capture.h"
+#include "tests/engine/services/support/temp_dir.h"
+
+using namespace eng;
+using eng::sdl::OffscreenRenderer;
+
+namespace {
+
+constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+
+// Draws one text in a box, as a label widget would.
+struct TextNode : Node {
+  std::string text;
+  TextStyle style;
+  void draw(Renderer& r, const Affine& world, uint8_t opacity) override {
+    r.drawText(world, text, {0, 0, size_.width, size_.height}, style, opacity);
+  }
+};
+
+bool near(Color4B a, Color4B b, int tolerance = 2) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+std::string str(Color4B c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+         std::to_string(c.a) + ")";
+}
+
+#define EXPECT_COLOR(actual, expected) \
+  EXPECT_TRUE(near(actual, expected)) << str(actual) << " != " << str(expected)
+
+class Offscreen : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = FileUtils::shared().searchPaths();
+    FileUtils::shared().setSearchPaths({dir_.path()});
+    TextureCache::shared().removeAll();
+    SpriteFrameCache::shared().removeAll();
+    PlaceholderHints::shared().clear();
+  }
+  void TearDown() override {
+    FileUtils::shared().setSearchPaths(saved_);
+    TextureCache::shared().removeAll();
+    SpriteFrameCache::shared().removeAll();
+    PlaceholderHints::shared().clear();
+  }
+
+  // A scene in a driver whose window is `w` x `h` pixels, drawn by render().
+  RefPtr<Scene> start(int w, int h) {
+    driver_ = std::make_unique<TestDriver>(Size(static_cast<float>(w), static_cast<float>(h)));
+    off_ = std::make_unique<OffscreenRenderer>(w, h);
+    EXPECT_TRUE(off_->ok()) << off_->error();
+    auto scene = Scene::create();
+    scene->addChild(ColorLayer::create(kBlack));
+    driver_->director().runWithScene(scene);
+    return scene;
+  }
+  void render() { off_->render(driver_->director()); }
+  Color4B at(float x, float y) { return off_->pixelAtPoint({x, y}); }
+
+  // A picture file: left half `left`, right half `right` (w x h pixels).
+  void writeHalves(const std::string& name, int w, int h, Color4B left, Color4B right) {
+    std::vector<uint32_t> px(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Color4B c = x < w / 2 ? left : right;
+        px[static_cast<size_t>(y * w + x)] =
+            (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+      }
+    ASSERT_TRUE(sdl::writePng(dir_.file(name), w, h, px));
+  }
+
+  testsupport::TempDir dir_;
+  std::vector<std::string> saved_;
+  std::unique_ptr<TestDriver> driver_;
+  std::unique_ptr<OffscreenRenderer> off_;
+};
+
+struct WindowCase {
+  int width, height;
+};
+
+class ColorLayerAtPoint : public Offscreen, public testing::WithParamInterface<WindowCase> {};
+
+// The fixed-height mapping: a design point lands on the same pixel share whatever the window.
+TEST_P(ColorLayerAtPoint, FillsItsRectangleOnly) {
+  auto scene = start(GetParam().width, GetParam().height);
+  auto blue = ColorLayer::create(kBlue, 100, 100);
+  blue->setPosition(200, 300);
+  scene->addChild(blue);
+  auto half = ColorLayer::create({255, 0, 0, 128}, 50, 50);
+  half->setPosition(600, 100);
+  scene->addChild(half);
+  render();
+  EXPECT_COLOR(at(250, 350), kBlue);
+  EXPECT_COLOR(at(201, 301), kBlue);
+  EXPECT_COLOR(at(298, 398), kBlue);
+  EXPECT_COLOR(at(302, 350), kBlack);
+  EXPECT_COLOR(at(250, 402), kBlack);
+  EXPECT_COLOR(at(198, 350), kBlack);
+  // Half-transparent red over black.
+  EXPECT_COLOR(at(625, 125), (Color4B{128, 0, 0, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ColorLayerAtPoint,
+                         testing::Values(WindowCase{1024, 768}, WindowCase{1366, 768},
+                                         WindowCase{683, 384}, WindowCase{1920, 1080}));
+
+TEST_F(Offscreen, TheVisibleWidthFollowsTheWindow) {
+  // At 1366 x 768 the design's 1024 points are not stretched: x = 1300 is still on screen.
+  auto scene = start(1366, 768);
+  auto right = ColorLayer::create(kGreen, 66, 768);
+  right->setPosition(1300, 0);
+  scene->addChild(right);
+  render();
+  EXPECT_COLOR(off_->pixel(1350, 10), kGreen);
+  EXPECT_COLOR(off_->pixel(1290, 10), kBlack);
+}
+
+struct PoseCase {
+  const char* name;
+  float scaleX;
+  bool flipX;
+  float rotation;
+  Color4B leftSeen, rightSeen;
+};
+
+class SpritePose : public Offscreen, public testing::WithParamInterface<PoseCase> {};
+
+TEST_P(SpritePose, MirrorsAndTurnsThePicture) {
+  writeHalves("halves.png", 40, 20, kRed, kGreen);
+  auto scene = start(1024, 768);
+  auto s = Sprite::create("halves.png");
+  ASSERT_EQ(s->getContentSize(), Size(40, 20));
+  s->setPosition(500, 400);
+  s->setScaleX(GetParam().scaleX);
+  s->setFlipX(GetParam().flipX);
+  s->setRotation(GetParam().rotation);
+  scene->addChild(s);
+  render();
+  EXPECT_COLOR(at(490, 400), GetParam().leftSeen);
+  EXPECT_COLOR(at(510, 400), GetParam().rightSeen);
+  EXPECT_COLOR(at(525, 400), kBlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, SpritePose,
+                         testing::Values(PoseCase{"Upright", 1, false, 0, kRed, kGreen},
+                                         PoseCase{"MirroredByScale", -1, false, 0, kGreen, kRed},
+                                         PoseCase{"MirroredByFlip", 1, true, 0, kGreen, kRed},
+                                         PoseCase{"FlipUndoesScale", -1, true, 0, kRed, kGreen},
+                                         PoseCase{"HalfTurn", 1, false, 180, kGreen, kRed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Offscreen, RotationIsClockwise) {
+  writeHalves("halves.png", 40, 20, kRed, kGreen);
+  auto scene = start(1024, 768);
+  auto s = Sprite::create("halves.png");
+  s->setPosition(500, 400);
+  s->setRotation(90);  // the right half turns to point down
+  scene->addChild(s);
+  render();
+  EXPECT_COLOR(at(500, 390), kGreen);
+  EXPECT_COLOR(at(500, 410), kRed);
+}
+
+struct BigCase {
+  const char* name;
+  float scale, rotation;
+};
+
+class BigPicture : public Offscreen, public testing::WithParamInterface<BigCase> {};
+
+// Large textured quads are where software rasterizers break down: every quarter of a big
+// picture must land where it belongs, whole.
+TEST_P(BigPicture, DrawsEveryQuarterInPlace) {
+  const int w = 900, h = 700;
+  std::vector<uint32_t> px(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)  // red top-left, green top-right, blue bottom-left, white
+      px[static_cast<size_t>(y * w + x)] = y < h / 2 ? (x < w / 2 ? 0xFFFF0000u : 0xFF00FF00u)
+                                                     : (x < w / 2 ? 0xFF0000FFu : 0xFFFFFFFFu);
+  ASSERT_TRUE(sdl::writePng(dir_.file("big.png"), w, h, px));
+  auto scene = start(1366, 768);
+  auto s = Sprite::create("big.png");
+  s->setPosition(683, 384);
+  s->setScale(GetParam().scale);
+  s->setRotation(GetParam().rotation);
+  scene->addChild(s);
+  render();
+  // Sample each quarter's middle, turned with the picture.
+  float rad = GetParam().rotation * 3.14159265f / 180;
+  auto sample = [&](float lx, float ly) {
+    float x = lx * GetParam().scale, y = ly * GetParam().scale;
+    return at(683 + x * std::cos(rad) + y * std::sin(rad),
+              384 - x * std::sin(rad) + y * std::cos(rad));
+  };
+  EXPECT_COLOR(sample(-225, 175), kRed);
+  EXPECT_COLOR(sample(225, 175), kGreen);
+  EXPECT_COLOR(sample(-225, -175), kBlue);
+  EXPECT_COLOR(sample(225, -175), kWhite);
+  EXPECT_COLOR(sample(-440, 340), kRed);
+  EXPECT_COLOR(sample(440, -340), kWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BigPicture,
+                         testing::Values(BigCase{"OneToOne", 1, 0}, BigCase{"Halved", 0.5f, 0},
+                                         BigCase{"QuarterTurn", 0.8f, 90},
+                                         BigCase{"Tilted", 0.6f, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Offscreen, TintAndOpacityModulateThePicture) {
+  writeHalves("white.png", 20, 20, kWhite, kWhite);
+  auto scene = start(1024, 768);
+  auto tinted = Sprite::create("white.png");
+  tinted->setPosition(100, 100);
+  tinted->setColor({255, 0, 0});
+  scene->addChild(tinted);
+  auto faded = Sprite::create("white.png");
+  faded->setPosition(200, 100);
+  faded->setOpacity(128);
+  scene->addChild(faded);
+  // Opacity cascades: a child of a half-transparent parent is half transparent.
+  auto parent = Node::create();
+  parent->setOpacity(128);
+  auto child = Sprite::create("white.png");
+  child->setPosition(300, 100);
+  parent->addChild(child);
+  scene->addChild(parent);
+  render();
+  EXPECT_COLOR(at(100, 100), kRed);
+  EXPECT_COLOR(at(200, 100), (Color4B{128, 128, 128, 255}));
+  EXPECT_COLOR(at(300, 100), (Color4B{128, 128, 128, 255}));
+}
+
+TEST_F(Offscreen, SpriteFramesCutTheirRegionOutOfTheSheet) {
+  // A 40 x 20 sheet: red left, green right; one frame per half, and the green half once more
+  // as a rotated frame (a 10 x 20 region holding a 20 x 10 picture).
+  writeHalves("sheet.png", 40, 20, kRed, kGreen);
+  SpriteFrameCache::shared().addSpriteFrame({"red.png", "sheet.png", {0, 0, 20, 20}, {20, 20}});
+  SpriteFrameCache::shared().addSpriteFrame({"green.png", "sheet.png", {20, 0, 20, 20}, {20, 20}});
+  SpriteFrameCache::shared().addSpriteFrame(
+      {"turned.png", "sheet.png", {25, 0, 10, 20}, {20, 10}, true});
+  auto scene = start(1024, 768);
+  auto red = Sprite::createWithSpriteFrameName("red.png");
+  red->setPosition(100, 100);
+  auto green = Sprite::createWithSpriteFrameName("green.png");
+  green->setPosition(200, 100);
+  auto turned = Sprite::createWithSpriteFrameName("turned.png");
+  turned->setPosition(300, 100);
+  scene->addChild(red);
+  scene->addChild(green);
+  scene->addChild(turned);
+  EXPECT_EQ(turned->getContentSize(), Size(20, 10));
+  render();
+  EXPECT_COLOR(at(92, 92), kRed);
+  EXPECT_COLOR(at(108, 108), kRed);
+  EXPECT_COLOR(at(192, 92), kGreen);
+  EXPECT_COLOR(at(208, 108), kGreen);
+  EXPECT_COLOR(at(292, 97), kGreen);
+  EXPECT_COLOR(at(308, 103), kGreen);
+  EXPECT_COLOR(at(312, 100), kBlack);
+}
+
+TEST_F(Offscreen, MissingPicturesGetPlaceholdersThatTellThemApart) {
+  auto scene = start(1024, 768);
+  auto a = Sprite::create("head_dragon.png");
+  a->setPosition(100, 100);
+  auto b = Sprite::create("head_turtle.png");
+  b->setPosition(300, 100);
+  scene->addChild(a);
+  scene->addChild(b);
+  PlaceholderHints::shared().setPrefix("stage_bg_", {{10, 200, 30}, "第一章"});
+  auto bg = Sprite::create("stage_bg_1.png");
+  bg->setPosition(500, 100);
+  scene->addChild(bg);
+  render();
+  EXPECT_EQ(off_->lastFrameStats().placeholders, 3);
+  // Fill, border and the label differ inside one placeholder...
+  Color4B fillA = at(100 - 25, 100 - 25), borderA = at(100 - 31.5f, 100);
+  EXPECT_FALSE(near(fillA, borderA, 10));
+  EXPECT_FALSE(near(fillA, kBlack, 10));
+  // ...and two different pictures have different fills.
+  EXPECT_FALSE(near(fillA, at(300 - 25, 100 - 25), 10));
+  // The game's hint sets the colour.
+  EXPECT_COLOR(at(500 - 25, 100 - 25), (Color4B{10, 200, 30, 255}));
+  // Labels are drawn: some pixel near the centre differs from the fill.
+  int ink = 0;
+  for (float y = 75; y < 125; ++y)
+    for (float x = 75; x < 125; ++x) ink += !near(at(x, y), fillA, 30);
+  EXPECT_GT(ink, 50);
+}
+
+TEST_F(Offscreen, ChineseLabelsLeaveInkInTheirBoxOnly) {
+  auto scene = start(1366, 768);
+  auto label = make<TextNode>();
+  label->text = "拼命加载中，有图有真相.";
+  label->style.font = "微软雅黑";
+  label->style.size = 18;
+  label->style.color = {255, 255, 255};
+  label->setContentSize({300, 40});
+  label->setPosition(400, 300);
+  scene->addChild(label);
+  render();
+  int inside = 0, outside = 0;
+  for (int y = 250; y < 400; ++y)
+    for (int x = 350; x < 750; ++x) {
+      bool lit = at(static_cast<float>(x), static_cast<float>(y)).r > 100;
+      bool inBox = x >= 400 && x < 700 && y >= 300 && y < 340;
+      (inBox ? inside : outside) += lit;
+    }
+  EXPECT_GT(inside, 200);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(Offscreen, TextAlignsInItsBoxAndWraps) {
+  auto scene = start(1024, 768);
+  TextStyle style;
+  style.size = 20;
+  Size one = off_->renderer().measureText("龙骨", style);
+  EXPECT_GT(one.width, 30);
+  EXPECT_LT(one.width, 50);
+  EXPECT_GT(one.height, 18);
+  // Left-aligned text starts at the box's left edge; right-aligned ends at its right edge.
+  auto left = make<TextNode>();
+  left->text = "龙骨";
+  left->style = style;
+  left->style.hAlign = 0;
+  left->setContentSize({200, 30});
+  left->setPosition(100, 500);
+  auto right = make<TextNode>();
+  right->text = "龙骨";
+  right->style = style;
+  right->style.hAlign = 2;
+  right->setContentSize({200, 30});
+  right->setPosition(100, 400);
+  // Too wide for one line: it wraps into the box's height.
+  auto wrapped = make<TextNode>();
+  wrapped->text = "一二三四五六七八九十一二三四五六七八九十";
+  wrapped->style = style;
+  wrapped->style.vAlign = 0;
+  wrapped->setContentSize({100, 200});
+  wrapped->setPosition(500, 300);
+  scene->addChild(left);
+  scene->addChild(right);
+  scene->addChild(wrapped);
+  render();
+  auto inkInColumns = [&](float x0, float x1, float y0, float y1) {
+    int n = 0;
+    for (float y = y0; y < y1; ++y)
+      for (float x = x0; x < x1; ++x) n += at(x, y).r > 100;
+    return n;
+  };
+  EXPECT_GT(inkInColumns(100, 100 + one.width, 500, 530), 20);
+  EXPECT_EQ(inkInColumns(200, 300, 500, 530), 0);
+  EXPECT_GT(inkInColumns(300 - one.width, 300, 400, 430), 20);
+  EXPECT_EQ(inkInColumns(100, 200, 400, 430), 0);
+  // Wrapped: ink in the box's upper rows, none to the right of the box.
+  EXPECT_GT(inkInColumns(500, 600, 420, 500), 20);
+  EXPECT_EQ(inkInColumns(600, 700, 300, 500), 0);
+}
+
+TEST_F(Offscreen, GlyphsAreRenderedOncePerFontSizeAndCodePoint) {
+  auto scene = start(1024, 768);
+  auto label = make<TextNode>();
+  label->text = "金钱不足！金钱";
+  label->setContentSize({300, 40});
+  scene->addChild(label);
+  render();
+  size_t first = off_->glyphCount();
+  EXPECT_EQ(first, 5u);  // 金 钱 不 足 ！
+  render();
+  EXPECT_EQ(off_->glyphCount(), first);
+  label->style.size = 30;
+  render();
+  EXPECT_EQ(off_->glyphCount(), 2 * first);
+}
+
+TEST_F(Offscreen, MalformedTextStillDraws) {
+  auto scene = start(1024, 768);
+  auto label = make<TextNode>();
+  label->text = std::string("ok \xff\xfe \xe9\xbe") + "龙";  // stray and truncated bytes
+  label->setContentSize({300, 40});
+  label->setPosition(100, 100);
+  scene->addChild(label);
+  render();
+  int lit = 0;
+  for (float y = 100; y < 140; ++y)
+    for (float x = 100; x < 400; ++x) lit += at(x, y).r > 100;
+  EXPECT_GT(lit, 20);
+}
+
+struct ClipCase {
+  const char* name;
+  bool inverted;
+  float stencilRotation;
+  Color4B inside, outside;
+  bool masked;  // drawn through the read-back mask (not scissor rectangles)
+};
+
+class Clipping : public Offscreen, public testing::WithParamInterface<ClipCase> {};
+
+TEST_P(Clipping, ShowsTheContentInsideOrOutsideTheStencil) {
+  auto scene = start(1024, 768);
+  // A 100 x 100 stencil centred on (300, 300), possibly turned 45 degrees.
+  auto stencil = ColorLayer::create(kWhite, 100, 100);
+  stencil->setIgnoreAnchorPointForPosition(false);
+  stencil->setAnchorPoint({0.5f, 0.5f});
+  stencil->setPosition(300, 300);
+  stencil->setRotation(GetParam().stencilRotation);
+  auto clip = ClippingNode::create(stencil);
+  clip->setInverted(GetParam().inverted);
+  auto content = ColorLayer::create({200, 100, 50, 255});
+  clip->addChild(content);
+  // Half-transparent content keeps its colour through the mask.
+  auto glass = ColorLayer::create({0, 0, 255, 128}, 40, 40);
+  glass->setPosition(280, 280);
+  clip->addChild(glass);
+  scene->addChild(clip);
+  render();
+  Color4B content4{200, 100, 50, 255};
+  auto expect = [&](Color4B shown) { return shown == kWhite ? content4 : kBlack; };
+  EXPECT_COLOR(at(330, 290), expect(GetParam().inside));  // inside the square and the diamond
+  EXPECT_COLOR(at(100, 600), expect(GetParam().outside));
+  // The corner of the upright square, outside the turned one.
+  bool cornerInside = GetParam().stencilRotation == 0;
+  EXPECT_COLOR(at(345, 345), expect(cornerInside ? GetParam().inside : GetParam().outside));
+  Color4B glassOver =
+      GetParam().inside == kWhite ? Color4B{100, 50, 153, 255} : Color4B{0, 0, 0, 255};
+  EXPECT_TRUE(near(at(300, 300), glassOver, 3)) << str(at(300, 300));
+  EXPECT_EQ(off_->lastFrameStats().maskedClips, GetParam().masked ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stencils, Clipping,
+                         testing::Values(ClipCase{"Rect", false, 0, kWhite, kBlack, false},
+                                         ClipCase{"InvertedRect", true, 0, kBlack, kWhite, false},
+                                         ClipCase{"TurnedRect", false, 45, kWhite, kBlack, true},
+                                         ClipCase{"InvertedTurnedRect", true, 45, kBlack, kWhite,
+                                                  true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Offscreen, NestedClipsIntersect) {
+  auto scene = start(1024, 768);
+  auto outer = ClippingNode::create(ColorLayer::create(kWhite, 200, 200));  // (0,0)-(200,200)
+  auto innerStencil = ColorLayer::create(kWhite, 200, 200);
+  innerStencil->setPosition(100, 100);  // (100,100)-(300,300)
+  auto inner = ClippingNode::create(innerStencil);
+  inner->addChild(ColorLayer::create(kGreen));
+  outer->addChild(inner);
+  // Drawn after the inner clip, clipped by the outer one only.
+  auto late = ColorLayer::create(kRed, 50, 50);
+  outer->addChild(late);
+  scene->addChild(outer);
+  render();
+  EXPECT_COLOR(at(150, 150), kGreen);
+  EXPECT_COLOR(at(250, 250), kBlack);
+  EXPECT_COLOR(at(50, 150), kBlack);
+  EXPECT_COLOR(at(25, 25), kRed);
+}
+
+TEST_F(Offscreen, AnEmptyStencilShowsNothingUnlessInverted) {
+  auto scene = start(1024, 768);
+  auto shown = ClippingNode::create(Node::create());
+  shown->setInverted(true);
+  shown->addChild(ColorLayer::create(kGreen, 100, 100));
+  auto hidden = ClippingNode::create(Node::create());
+  auto red = ColorLayer::create(kRed, 100, 100);
+  red->setPosition(200, 0);
+  hidden->addChild(red);
+  scene->addChild(shown);
+  scene->addChild(hidden);
+  render();
+  EXPECT_COLOR(at(50, 50), kGreen);
+  EXPECT_COLOR(at(250, 50), kBlack);
+}
+
+TEST_F(Offscreen, ScreenshotsAreWrittenAsPng) {
+  sdl::installScreenshots();
+  auto scene = start(1024, 768);
+  scene->addChild(ColorLayer::create(kBlue, 100, 100));
+  std::string path = dir_.file("shot.png");
+  ASSERT_TRUE(driver_->screenshot(path));
+  std::ifstream in(path, std::ios::binary);
+  std::string head(24, '\0');
+  in.read(head.data(), 24);
+  Size size;
+  ASSERT_TRUE(TextureCache::readPngSize(head, size));
+  EXPECT_EQ(size, Size(1024, 768));
+  // Read back as a picture: blue in the bottom-left corner.
+  TextureCache::shared().removeAll();
+  auto shot = Sprite::create("shot.png");
+  shot->setAnchorPoint({0, 0});
+  scene->removeAllChildren();
+  scene->addChild(ColorLayer::create({255, 255, 255, 255}));
+  scene->addChild(shot);
+  render();
+  EXPECT_COLOR(off_->pixel(10, 760), kBlue);
+  EXPECT_COLOR(off_->pixel(300, 100), kBlack);  // the clear colour, made opaque in the file
+}
+
+TEST_F(Offscreen, ScreenshotFailuresAreReported) {
+  testsupport::LogCapture log;
+  sdl::installScreenshots();
+  auto scene = start(64, 48);
+  EXPECT_FALSE(driver_->screenshot(dir_.file("no/such/folder/shot.png")));
+  EXPECT_TRUE(log.contains({"screenshot", "shot.png"}));
+}
+
+TEST_F(Offscreen, AnUnreadablePictureFallsBackToItsPlaceholder) {
+  testsupport::LogCapture log;
+  std::ofstream(dir_.file("broken.png")) << "not a picture";
+  auto scene = start(1024, 768);
+  auto s = Sprite::create("broken.png");
+  s->setPosition(100, 100);
+  scene->addChild(s);
+  render();
+  EXPECT_EQ(off_->lastFrameStats().placeholders, 1);
+  EXPECT_TRUE(log.contains({"broken.png"}));
+}
+
+}  // namespace
