@@ -1,0 +1,27 @@
+#pragma once
+// The content check: everything the game relies on in its five data files, checked before they
+// ship. It reads the files through the game's own readers (the global tables stay untouched) and
+// looks at the raw rows as well, since the readers turn a missing key into 0 or "".
+
+#include <string>
+#include <vector>
+
+namespace contentcheck {
+
+struct Violation {
+  std::string file;     // data file name, e.g. "game level.json"
+  int row = -1;         // index in the file's top-level array, from 0; -1: the whole file
+  std::string key;      // the row's key; empty: the whole row or file
+  std::string message;  // what is wrong, in plain words
+};
+
+// "file:row:key: message", with "-" for a missing row or key.
+std::string format(const Violation& v);
+
+// Every violation found in the data files of `resourceDir`; empty when the content is sound.
+std::vector<Violation> check(const std::string& resourceDir);
+
+// The data file names, in loading order.
+const std::vector<std::string>& dataFiles();
+
+}  // namespace contentcheck
