@@ -51,10 +51,12 @@ class FiniteTimeAction : public Action {
 };
 
 // Clock tolerance: a run of d seconds is over once the summed steps reach d minus this (relative
-// for long runs), so 60 steps of 1/60 s make exactly one second despite float steps.
+// for long runs), so 60 steps of 1/60 s make exactly one second despite float steps. Time within
+// the tolerance past a boundary counts as none, so float rounding never piles up from run to run.
 constexpr double kActionTimeEpsilon = 1e-6;
+inline double timeTolerance(double at) { return kActionTimeEpsilon * (at > 1 ? at : 1); }
 inline bool reachedTime(double time, double duration) {
-  return time >= duration - kActionTimeEpsilon * (duration > 1 ? duration : 1);
+  return time >= duration - timeTolerance(duration);
 }
 
 // Runs the actions of every node; the director ticks it before node updates. Targets are stepped
@@ -81,25 +83,38 @@ class ActionManager {
 
  private:
   struct Slot {
-    RefPtr<Action> action;  // null once removed; removed slots are dropped after the tick
+    RefPtr<Action> action;  // null once removed; removed slots are dropped when tidying
     uint64_t addedInTick;   // actions added during a tick first run on the next one
   };
   struct Element {
-    Node* target;  // retained while the element exists
+    Node* target;  // retained while the element lives; null once it is dead
     std::vector<Slot> actions;
     bool paused = false;
+    bool dirty = false;  // has removed slots
+  };
+  // Public calls nest (a stopped action may stop others): the outermost one tidies up.
+  struct Batch {
+    explicit Batch(ActionManager& m) : m(m) { ++m.depth_; }
+    ~Batch() {
+      if (--m.depth_ == 0) m.tidy();
+    }
+    ActionManager& m;
   };
   Element* find(const Node* target);
   const Element* find(const Node* target) const;
   void detach(Element& e, size_t i);
-  void compact();
+  // Drops removed slots and empty elements, then destroys removed actions and releases targets.
+  // Costs what was removed, not the number of targets.
+  void tidy();
 
-  std::vector<std::unique_ptr<Element>> elements_;  // in order of first add
+  std::vector<std::unique_ptr<Element>> elements_;  // in order of first add; dead ones swept later
   std::unordered_map<const Node*, Element*> index_;
+  std::vector<Element*> dirty_;
   std::vector<RefPtr<Action>> graveyard_;  // removed actions, destroyed after the manager is tidy
+  size_t dead_ = 0;
   uint64_t tick_ = 0;
+  int depth_ = 0;
   bool updating_ = false;
-  bool needsCompact_ = false;
 };
 
 }  // namespace eng

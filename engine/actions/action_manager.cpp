@@ -27,6 +27,7 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
     log("ActionManager::addAction: the action is already running on a node; run a clone instead");
     return;
   }
+  Batch batch(*this);
   Element* e = find(target);
   if (!e) {
     auto owned = std::make_unique<Element>();
@@ -44,14 +45,17 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
 
 void ActionManager::detach(Element& e, size_t i) {
   RefPtr<Action> a = std::move(e.actions[i].action);
-  e.actions[i].action = nullptr;
+  if (!e.dirty) {
+    e.dirty = true;
+    dirty_.push_back(&e);
+  }
   a->stop();
   graveyard_.push_back(std::move(a));
-  needsCompact_ = true;
 }
 
 void ActionManager::removeAction(Action* action) {
   if (!action) return;
+  Batch batch(*this);
   auto removeFrom = [&](Element& e) {
     for (size_t i = 0; i < e.actions.size(); ++i) {
       if (e.actions[i].action.get() == action) {
@@ -61,39 +65,38 @@ void ActionManager::removeAction(Action* action) {
     }
     return false;
   };
-  bool removed = false;
-  if (Element* e = find(action->getTarget())) removed = removeFrom(*e);
-  // A stopped action has lost its target: look everywhere.
-  for (size_t k = 0; !removed && k < elements_.size(); ++k) removed = removeFrom(*elements_[k]);
-  if (!updating_) compact();
+  if (Element* e = find(action->getTarget()); e && removeFrom(*e)) return;
+  // A finished or stopped action has lost its target: look everywhere.
+  for (size_t k = 0; k < elements_.size(); ++k)
+    if (elements_[k]->target && removeFrom(*elements_[k])) return;
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
   Element* e = find(target);
   if (!e) return;
+  Batch batch(*this);
   for (size_t i = 0; i < e->actions.size(); ++i)
     if (e->actions[i].action) detach(*e, i);
-  if (!updating_) compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
   Element* e = find(target);
   if (!e) return;
+  Batch batch(*this);
   for (size_t i = 0; i < e->actions.size(); ++i) {
     if (e->actions[i].action && e->actions[i].action->getTag() == tag) {
       detach(*e, i);
-      break;
+      return;
     }
   }
-  if (!updating_) compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
   Element* e = find(target);
   if (!e) return;
+  Batch batch(*this);
   for (size_t i = 0; i < e->actions.size(); ++i)
     if (e->actions[i].action && e->actions[i].action->getTag() == tag) detach(*e, i);
-  if (!updating_) compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
@@ -120,24 +123,28 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
+  Batch batch(*this);
+  // Stopping an action may add elements (a callback running a new action): index, not iterator.
   for (size_t k = 0; k < elements_.size(); ++k) {
     Element& e = *elements_[k];
+    if (!e.target) continue;
     for (size_t i = 0; i < e.actions.size(); ++i)
       if (e.actions[i].action) detach(e, i);
   }
-  if (!updating_) compact();
 }
 
 void ActionManager::update(float dt) {
-  if (updating_) return;  // a tick from inside a tick would step actions twice
+  if (updating_) return;   // a tick from inside a tick would step actions twice
+  if (!(dt >= 0)) dt = 0;  // time never runs backwards (nor as NaN)
+  Batch batch(*this);
   updating_ = true;
   ++tick_;
-  // Elements are never erased during the tick (only emptied), so indexes and pointers hold;
+  // Nothing is erased during the tick (slots are only emptied), so indexes and pointers hold;
   // targets added during the tick are appended and wait for the next one.
   const size_t count = elements_.size();
   for (size_t k = 0; k < count; ++k) {
     Element* e = elements_[k].get();
-    for (size_t i = 0; i < e->actions.size() && !e->paused; ++i) {
+    for (size_t i = 0; e->target && !e->paused && i < e->actions.size(); ++i) {
       if (!e->actions[i].action || e->actions[i].addedInTick == tick_) continue;
       RefPtr<Action> a = e->actions[i].action;  // alive through its own step
       a->step(dt);
@@ -145,26 +152,36 @@ void ActionManager::update(float dt) {
     }
   }
   updating_ = false;
-  compact();
 }
 
-void ActionManager::compact() {
-  if (!needsCompact_) return;
-  needsCompact_ = false;
+void ActionManager::tidy() {
+  if (dirty_.empty()) return;
+  std::vector<Element*> dirty;
+  dirty.swap(dirty_);
   std::vector<Node*> released;
-  for (auto& e : elements_) {
+  for (Element* e : dirty) {
+    e->dirty = false;
     std::erase_if(e->actions, [](const Slot& s) { return !s.action; });
-    if (e->actions.empty()) {
+    if (e->actions.empty() && e->target) {
       index_.erase(e->target);
       released.push_back(e->target);
+      e->target = nullptr;
+      ++dead_;
     }
   }
-  std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return e->actions.empty(); });
+  // Sweep dead elements once they are many, so that removing one target stays cheap.
+  if (dead_ > 64 && dead_ * 2 > elements_.size()) {
+    std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return !e->target; });
+    dead_ = 0;
+  }
   // The manager is consistent now: destroying actions or nodes may call back into it.
-  std::vector<RefPtr<Action>> dead;
-  dead.swap(graveyard_);
-  dead.clear();
+  ++depth_;
+  std::vector<RefPtr<Action>> graveyard;
+  graveyard.swap(graveyard_);
+  graveyard.clear();
   for (Node* n : released) n->release();
+  --depth_;
+  if (depth_ == 0 && !dirty_.empty()) tidy();
 }
 
 }  // namespace eng

@@ -20,12 +20,12 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
 // Bad durations (negative, NaN) count as zero: the action ends on its first step.
 float sanitizeDuration(float d) { return d > 0 && std::isfinite(d) ? d : 0; }
 
-// Position of `time` inside a part running from `start` to `end`. Steps never go back, so a
-// shortfall within the clock tolerance reads as the part's start, not a little before it.
+// Position of `time` inside a part running from `start` to `end`. Within the clock tolerance of
+// the start it is the start: neither a little before (steps never go back) nor a rounding error
+// after, which would otherwise carry from part to part.
 float localTime(double time, double start, double end) {
-  double t = (time - start) / (end - start);
-  if (time >= 0 && t < 0) t = 0;
-  return static_cast<float>(t);
+  if (time >= 0 && std::abs(time - start) <= timeTolerance(start)) return 0;
+  return static_cast<float>((time - start) / (end - start));
 }
 
 std::vector<RefPtr<FiniteTimeAction>> withoutNulls(std::vector<RefPtr<FiniteTimeAction>> parts,
@@ -455,7 +455,8 @@ void RepeatForever::step(float dt) {
       elapsed_ = 0;  // a zero-length run happens once per step, not endlessly
       return;
     }
-    elapsed_ = std::max(0.0, elapsed_ - d);
+    elapsed_ -= d;
+    if (elapsed_ <= timeTolerance(d)) elapsed_ = 0;
   }
 }
 

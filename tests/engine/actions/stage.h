@@ -5,6 +5,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/core/scene.h"
+#include "engine/core/sprite.h"
 #include "engine/testing/test_driver.h"
 
 namespace eng::testing_actions {
