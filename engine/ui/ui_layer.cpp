@@ -169,6 +169,10 @@ void UILayer::routeMoved(const Touch& t) {
   }
   RefPtr<Widget> target = target_;
   if (!target) return;
+  if (!target->isRunning() || !target->isEnabledInTree()) {
+    dropTouch(&t);
+    return;
+  }
   auto watchers = interceptors_;
   for (auto& w : watchers) {
     if (w->interceptTouch(TouchEventType::Moved, t, target.get())) {
@@ -197,6 +201,8 @@ void UILayer::routeEnded(const Touch& t, bool cancelled) {
   }
   for (auto& w : watchers) w->interceptTouch(type, t, target.get());
   if (!target) return;
+  // A widget that left the screen or was disabled while held cannot be clicked any more.
+  if (!target->isRunning() || !target->isEnabledInTree()) cancelled = true;
   if (cancelled)
     target->onTouchCancelled(t);
   else
