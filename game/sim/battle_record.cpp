@@ -163,7 +163,8 @@ bool parseBattleInput(const std::string& text, BattleInput& out, std::string& er
     in.kind = BattleInput::Kind::kSpeed;
     in.value = rest[6] - '0';
   } else {
-    error = "input \"" + text + "\": expected FRAME:speed=N (N 1..3), FRAME:surrender or FRAME:revive";
+    error =
+        "input \"" + text + "\": expected FRAME:speed=N (N 1..3), FRAME:surrender or FRAME:revive";
     return false;
   }
   out = in;

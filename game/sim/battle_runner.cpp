@@ -1,0 +1,247 @@
+#include "game/sim/battle_runner.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/director.h"
+#include "engine/services/file_utils.h"
+#include "engine/services/random.h"
+#include "engine/services/settings_store.h"
+#include "engine/testing/test_driver.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_layer.h"
+#include "game/battle/fight_menu.h"
+#include "game/battle/fight_setup.h"
+#include "game/battle/lost_menu.h"
+#include "game/data/helper.h"
+#include "game/profile/user_profile_manager.h"
+
+namespace {
+
+// Longest battle worth waiting for: four full countdowns at speed 1 plus the animations.
+constexpr uint64_t kMaxFrames = 4 * (300 * 60 + 600);
+// Frames the defeat menu may take to offer its revive.
+constexpr uint64_t kReviveWaitFrames = 600;
+
+bool hasRevive(const std::vector<BattleInput>& inputs) {
+  return std::any_of(inputs.begin(), inputs.end(),
+                     [](const BattleInput& in) { return in.kind == BattleInput::Kind::kRevive; });
+}
+
+template <class T>
+T* childOf(eng::Node* parent) {
+  if (!parent) return nullptr;
+  for (const auto& c : parent->getChildren())
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+// The defeat menu's revive button, when it can be pressed.
+eng::Button* offeredRevive(FightMenu* fight) {
+  LostMenu* lost = childOf<LostMenu>(fight);
+  if (!lost || !lost->isLayerBuilt()) return nullptr;
+  auto* ui = dynamic_cast<eng::UILayer*>(lost->getUILayer());
+  auto* button = ui ? dynamic_cast<eng::Button*>(ui->getWidgetByName("reborn_Button")) : nullptr;
+  if (!button || !button->isTouchEnabled() || !button->isBright()) return nullptr;
+  return button;
+}
+
+}  // namespace
+
+BattleRunner::BattleRunner(std::string resourcesDir) : resources_(std::move(resourcesDir)) {
+  eng::FileUtils::shared().setSearchPaths({resources_});
+  struct File {
+    bool (*load)(const std::string&);
+    const char* name;
+  } files[] = {{Helper::loadCreatureData, "KVA Monster List.json"},
+               {Helper::loadLevelData, "game level.json"},
+               {Helper::loadBuildingData, "building.json"},
+               {Helper::loadMinePercent, "minePercent.json"},
+               {Helper::loadNestPercent, "nestPercent.json"}};
+  for (const File& f : files) {
+    if (!f.load(f.name)) {
+      error_ = std::string(f.name) + ": " + Helper::lastLoadError();
+      return;
+    }
+  }
+  // Revives and rewards read the profile from the store; in memory, runs stay off the disk.
+  eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(":memory:"));
+  Helper::isOnline = false;
+  Helper::isBackgroundMusic = false;
+  Helper::isEffect = false;
+}
+
+BattleRunner::~BattleRunner() {
+  BattleEvents::setListener(nullptr);
+  eng::Director::resetShared();
+  eng::SettingsStore::setShared(nullptr);
+}
+
+std::string BattleRunner::validate(const BattleSetup& s) const {
+  if (!Helper::levelData(s.stage))
+    return "stage " + std::to_string(s.stage) + " does not exist (1.." +
+           std::to_string(Helper::allLevelData ? Helper::allLevelData->size() : 0) + ")";
+  if (s.speed < 1 || s.speed > 3) return "speed must be 1, 2 or 3";
+  if (s.flagLevel < 0 || s.flagLevel > 10) return "flag level must be 0..10";
+  if (s.castleLevel < 0 || s.castleLevel > 10) return "castle level must be 0..10";
+  if (s.autoRevives < 0 || s.autoRevives > LostMenu::kMaxRevives) return "revives must be 0..3";
+  FightSetup fs;
+  std::string error;
+  if (!FightSetup::fromRecord(s, fs, error)) return error;
+  for (const auto& c : fs.team->items())
+    if (!Helper::creatureData(c->category))
+      return "team creature " + c->id + " is of unknown species " + std::to_string(c->category);
+  return "";
+}
+
+BattleResult BattleRunner::run(const BattleSetup& setup, bool keepLog) {
+  BattleResult result;
+  result.outcome = "error";
+  if (!ready()) {
+    result.error = error_;
+    return result;
+  }
+  FightSetup fs;
+  if (std::string bad = validate(setup); !bad.empty() || !FightSetup::fromRecord(setup, fs, bad)) {
+    result.error = bad;
+    return result;
+  }
+  // The results menus are only needed to buy revives; otherwise the run stops at the end.
+  const bool revives = setup.autoRevives > 0 || hasRevive(setup.inputs);
+  fs.showResults = revives;
+
+  eng::TestDriver driver({1024, 768});
+  eng::Director& director = driver.director();
+  eng::Random::shared().seed(setup.seed);
+  Helper::currentLevel = setup.stage;
+  Helper::speedUp = setup.speed;
+  if (revives) {
+    eng::RefPtr<UserProfile> profile = UserProfileManager::initUserProfile();
+    profile->creatureList = fs.team;
+    profile->buildingFlag = setup.flagLevel;
+    profile->buildingCastle = setup.castleLevel;
+    profile->gameLevel = setup.stage;
+    profile->cash = 5 + 10 + 15;  // every revive a battle may buy
+    UserProfileManager::saveProfile(profile.get());
+  }
+
+  eng::RefPtr<eng::Scene> scene = FightMenu::scene(fs);
+  FightMenu* fight = childOf<FightMenu>(scene.get());
+  if (!fight) {
+    result.error = "the battle scene could not be built";
+    return result;
+  }
+
+  // The tally's rows: the team by slot, then the enemy slots.
+  for (const auto& c : fs.team->items())
+    if (c->location >= 1 && c->location <= 4)
+      result.creatures.push_back({"friend" + std::to_string(c->location), c->category, c->level});
+  for (int slot = 1; slot <= 4; ++slot)
+    if (LevelCreature* e = fight->enemySlot(slot); e && !e->isEmpty)
+      result.creatures.push_back({"enemy" + std::to_string(slot), e->category, e->level});
+  auto tally = [&](const std::string& id) -> CreatureTally* {
+    if (id.empty()) return nullptr;
+    for (auto& t : result.creatures)
+      if (t.id == id) return &t;
+    return nullptr;
+  };
+
+  BattleEvents::setListener([&](const BattleEvent& e) {
+    if (keepLog) result.log.push_back(e.describe());
+    result.ticks = std::max(result.ticks, e.tick);
+    CreatureTally* actor = tally(e.actor);
+    CreatureTally* target = tally(e.target);
+    switch (e.kind) {
+      case BattleEventKind::kDamage:
+        if (actor) actor->damageDealt += e.amount;
+        if (target) target->damageTaken += e.amount;
+        break;
+      case BattleEventKind::kHeal:
+        if (actor) actor->heals += e.amount;
+        break;
+      case BattleEventKind::kSkill:
+        if (actor) ++actor->skills;
+        break;
+      case BattleEventKind::kDeath:
+        if (CreatureTally* dead = target ? target : actor) dead->deathTick = e.tick;
+        break;
+      case BattleEventKind::kEnd:
+        result.ticks = std::max(result.ticks, e.value);
+        break;
+      case BattleEventKind::kDrop:
+        if (e.text != "empty_") result.drops.push_back(std::atoi(e.text.c_str()));
+        break;
+      case BattleEventKind::kRevive:
+        for (auto& t : result.creatures)
+          if (t.id.rfind("friend", 0) == 0) t.deathTick = -1;
+        break;
+      default:
+        break;
+    }
+  });
+
+  director.runWithScene(scene);
+  size_t next = 0;
+  int revivesLeft = setup.autoRevives;
+  uint64_t waitingSince = 0;
+  std::string failure;
+  for (uint64_t frames = 0; frames < kMaxFrames; ++frames) {
+    const uint64_t now = fight->frame();
+    while (failure.empty() && next < setup.inputs.size() && setup.inputs[next].frame <= now) {
+      const BattleInput& in = setup.inputs[next++];
+      if (in.frame < now) {
+        failure = "input at frame " + std::to_string(in.frame) + " comes after frame " +
+                  std::to_string(now) + " (inputs must be in frame order)";
+        break;
+      }
+      result.inputs.push_back(in);
+      if (in.kind == BattleInput::Kind::kSpeed) {
+        fight->setSpeed(in.value);
+      } else if (in.kind == BattleInput::Kind::kSurrender) {
+        if (fight->isStarted() && !fight->isOver()) fight->surrender();
+      } else if (eng::Button* button = offeredRevive(fight)) {
+        LostMenu* lost = childOf<LostMenu>(fight);
+        lost->reBornCallback(button);
+      } else {
+        failure = "frame " + std::to_string(now) + ": no revive on offer";
+      }
+    }
+    if (!failure.empty()) break;
+
+    if (fight->isOver()) {
+      const bool pendingRevive =
+          next < setup.inputs.size() && setup.inputs[next].kind == BattleInput::Kind::kRevive;
+      if (fight->getOutcome() == FightMenu::Outcome::kVictory ||
+          (revivesLeft == 0 && !pendingRevive))
+        break;
+      if (revivesLeft > 0 && !pendingRevive) {
+        if (!waitingSince) waitingSince = frames;
+        if (eng::Button* button = offeredRevive(fight)) {
+          result.inputs.push_back({now, BattleInput::Kind::kRevive, 0});
+          childOf<LostMenu>(fight)->reBornCallback(button);
+          --revivesLeft;
+          waitingSince = 0;
+          if (fight->isOver()) break;  // refused: the defeat stands
+        } else if (frames - waitingSince > kReviveWaitFrames) {
+          break;  // no revive on offer any more
+        }
+      }
+    }
+
+    if (fight->isStarted() && !fight->isOver())
+      result.seconds += eng::TestDriver::kFrame * director.getScheduler().getTimeScale();
+    director.mainLoop(eng::TestDriver::kFrame);
+  }
+  BattleEvents::setListener(nullptr);
+  result.frames = fight->frame();
+  result.revives = LostMenu::countRevives(fight->getReviveMarks());
+  if (!failure.empty()) {
+    result.error = failure;
+  } else if (!fight->isOver()) {
+    result.error = "the battle did not end within " + std::to_string(kMaxFrames) + " frames";
+  } else {
+    result.outcome = FightMenu::outcomeName(fight->getOutcome());
+  }
+  return result;
+}

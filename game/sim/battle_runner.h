@@ -1,0 +1,59 @@
+#pragma once
+// Runs whole campaign battles headlessly: the real battle scene on the headless back end, the
+// player's inputs delivered as taps on its buttons at their frames. Used by the simulator, the
+// golden battle tests and the battle benchmark.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/battle/battle_events.h"
+#include "game/sim/battle_record.h"
+
+struct CreatureTally {
+  std::string id;  // "friend1" .. "enemy4"
+  int species = -1;
+  int level = 0;
+  long long damageDealt = 0;
+  long long damageTaken = 0;
+  long long heals = 0;
+  int skills = 0;
+  int deathTick = -1;  // -1: alive at the end
+};
+
+struct BattleResult {
+  // "victory", "defeat", "timeout", "surrender"; "error" when the battle could not run.
+  std::string outcome;
+  std::string error;
+  int ticks = 0;        // battle clock when the battle ended
+  double seconds = 0;   // scheduler seconds from the clock's start to the end
+  uint64_t frames = 0;  // frames from the scene's creation to the end
+  int revives = 0;
+  std::vector<CreatureTally> creatures;  // the player's team, then the enemies, by slot
+  std::vector<int> drops;                // species captured, in order of death
+  std::vector<BattleInput> inputs;       // every input delivered, auto-revives included
+  std::vector<std::string> log;          // every event, when asked for
+};
+
+class BattleRunner {
+ public:
+  // Loads the five data files from `resourcesDir`; ready() tells whether that worked.
+  explicit BattleRunner(std::string resourcesDir);
+  ~BattleRunner();
+  BattleRunner(const BattleRunner&) = delete;
+  BattleRunner& operator=(const BattleRunner&) = delete;
+
+  bool ready() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  BattleResult run(const BattleSetup& setup, bool keepLog = false);
+
+  // Checks a setup against the loaded tables: stage in range, team entries and enemy texts
+  // readable. Empty when fine.
+  std::string validate(const BattleSetup& setup) const;
+
+ private:
+  std::string resources_;
+  std::string error_;
+  std::string storeDir_;
+};
