@@ -68,12 +68,12 @@ const BuildingKind kBuildings[5] = {
     {"castle", 0}, {"flag", 11}, {"mine", 22}, {"fuse", 33}, {"nest", 44}};
 
 enum class Kind { Text, Int, Real };
-struct KeySpec {
+struct KeyRule {
   const char* key;
   Kind kind;
 };
 
-const std::vector<KeySpec> kCreatureKeys = {
+const std::vector<KeyRule> kCreatureKeys = {
     {"名称", Kind::Text},        {"英文名称", Kind::Text},     {"怪编号", Kind::Int},
     {"当前等级", Kind::Int},     {"最高等级", Kind::Int},      {"星数", Kind::Int},
     {"统御力", Kind::Int},       {"攻击力", Kind::Int},        {"耐力", Kind::Int},
@@ -81,16 +81,16 @@ const std::vector<KeySpec> kCreatureKeys = {
     {"速度成长", Kind::Real},    {"技能英文名", Kind::Text},   {"技能中文名", Kind::Text},
     {"技能描述", Kind::Text},    {"技能触发概率", Kind::Real}, {"怪物融合基础经验", Kind::Int},
     {"进化需要金钱", Kind::Int}, {"购买需要金钱", Kind::Int},  {"进化材料", Kind::Text}};
-const std::vector<KeySpec> kLevelKeys = {
+const std::vector<KeyRule> kLevelKeys = {
     {"LEVEL", Kind::Int},  {"掉落宝物几率", Kind::Real}, {"掉落宝物", Kind::Text},
     {"怪1", Kind::Text},   {"怪2", Kind::Text},          {"怪3", Kind::Text},
     {"怪4", Kind::Text},   {"次数", Kind::Int},          {"消耗体力", Kind::Int},
     {"物品1", Kind::Text}, {"物品2", Kind::Text},        {"物品3", Kind::Text},
     {"物品4", Kind::Text}, {"关卡金钱", Kind::Int},      {"关卡经验", Kind::Int}};
-const std::vector<KeySpec> kBuildingKeys = {
+const std::vector<KeyRule> kBuildingKeys = {
     {"建筑类别", Kind::Text}, {"建造所需金钱", Kind::Int}, {"玩家所需级别", Kind::Int},
     {"作用", Kind::Text},     {"值", Kind::Real},          {"等级", Kind::Int}};
-const std::vector<KeySpec> kPercentKeys = {{"奖励", Kind::Text}, {"概率", Kind::Real}};
+const std::vector<KeyRule> kPercentKeys = {{"奖励", Kind::Text}, {"概率", Kind::Real}};
 
 const char* const kEnemyKeys[4] = {"怪1", "怪2", "怪3", "怪4"};
 const char* const kItemKeys[4] = {"物品1", "物品2", "物品3", "物品4"};
@@ -130,34 +130,34 @@ struct RawTable {
   }
 };
 
-void checkKeys(Sink& sink, const eng::JsonValue& row, int index, const std::vector<KeySpec>& keys) {
-  for (const KeySpec& spec : keys) {
-    if (!row.has(spec.key)) {
-      sink.add(index, spec.key, "missing");
+void checkKeys(Sink& sink, const eng::JsonValue& row, int index, const std::vector<KeyRule>& keys) {
+  for (const KeyRule& rule : keys) {
+    if (!row.has(rule.key)) {
+      sink.add(index, rule.key, "missing");
       continue;
     }
-    eng::JsonValue v = row[spec.key];
-    switch (spec.kind) {
+    eng::JsonValue v = row[rule.key];
+    switch (rule.kind) {
       case Kind::Text:
-        if (!v.isString()) sink.add(index, spec.key, "must be a text, found " + v.dump());
+        if (!v.isString()) sink.add(index, rule.key, "must be a text, found " + v.dump());
         break;
       case Kind::Int:
         if (!v.isNumber()) {
-          sink.add(index, spec.key, "must be a whole number, found " + v.dump());
+          sink.add(index, rule.key, "must be a whole number, found " + v.dump());
         } else if (v.type() == eng::JsonValue::Type::Double &&
                    std::floor(v.asDouble()) != v.asDouble()) {
-          sink.add(index, spec.key, "must be a whole number, found " + v.dump());
+          sink.add(index, rule.key, "must be a whole number, found " + v.dump());
         }
         break;
       case Kind::Real:
-        if (!v.isNumber()) sink.add(index, spec.key, "must be a number, found " + v.dump());
+        if (!v.isNumber()) sink.add(index, rule.key, "must be a number, found " + v.dump());
         break;
     }
   }
 }
 
 RawTable readRaw(Sink& sink, const std::string& path, const char* marker,
-                 const std::vector<KeySpec>& keys) {
+                 const std::vector<KeyRule>& keys) {
   RawTable raw;
   std::optional<std::string> text = eng::FileUtils::shared().getStringFromFile(path);
   if (!text) {

@@ -209,7 +209,8 @@ def texts(species, chance):
         main = "受到的所有伤害减少%s%%" % pct(p[0])
     elif k == "Lol":
         en, zh = "Deterrence", "震慑"
-        main = "攻击时%s震慑目标，使其已积累的行动进度倒退%s%%" % (often, pct(p[0]))
+        main = ("%s震慑目标，使其已积累的行动进度倒退%s%%"
+                % ("每次攻击都会" if chance >= 1 else "攻击时有一半几率", pct(p[0])))
     else:
         raise ValueError(species)
     return en, zh, "；".join([main] + extra) + "。"

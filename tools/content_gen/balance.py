@@ -70,7 +70,7 @@ class Player:
         self.level = 1
         self.stones = [0, 5, 0, 0]
         self.buildings = dict(castle=0, flag=0, mine=0, fuse=0, nest=0)
-        # species, level, ex; the starters and the chosen hero (Part of the new profile).
+        # species, level, ex: the new profile's two starters and the chosen hero.
         self.roster = [dict(s=12, level=1, ex=0), dict(s=24, level=1, ex=200),
                        dict(s=hero, level=10, ex=need(10))]
         self.hero = self.roster[-1]
