@@ -329,4 +329,18 @@ TEST_F(ContentCopy, CommandPrintsViolationsAndFails) {
   EXPECT_EQ(runTool("verify"), 2);
 }
 
+// The shipped files are exactly what the generator writes: nobody edited them by hand and
+// nobody changed the generator without regenerating.
+TEST_F(ContentCopy, ShippedFilesAreTheGeneratorsOutput) {
+  fs::path generator = fs::path(LONGGU_RESOURCES) / ".." / "tools" / "content_gen" / "generate.py";
+  if (std::system("python3 -c pass > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  fs::path out = dir_ / "generated";
+  std::string cmd = "python3 '" + generator.string() + "' '" + out.string() + "' > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  for (const auto& f : contentcheck::dataFiles()) {
+    EXPECT_TRUE(readFile(out / f) == readFile(fs::path(LONGGU_RESOURCES) / f))
+        << f << " differs from the generator's output; run tools/content_gen/generate.py";
+  }
+}
+
 }  // namespace
