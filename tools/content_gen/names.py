@@ -73,8 +73,3 @@ def sound_stem(name_en):
 
 
 STONES = ["一阶进化石", "二阶进化石", "三阶进化石", "四阶进化石"]
-
-CHAPTER_DESCRIPTION_BOSSES = [
-    # The boss each chapter's description announces, by species number(s).
-    [48], [60], [68], [72], [52], [56], [60], [48], [89], [90], [89, 90], [91],
-]
