@@ -1,7 +1,9 @@
 #pragma once
 // Action base classes and the action manager. Actions advance on the scheduler's scaled clock;
 // an interval action of duration d ends exactly when d scheduler seconds have passed (a
-// zero-length action completes in the frame it starts).
+// zero-length action completes in the frame it starts). An action takes its first step in the
+// next action pass: in the same frame when run before it (a touch handler, scene set-up), in the
+// next frame when run from a timer or from another action, as timers do.
 
 #include <cstdint>
 #include <memory>

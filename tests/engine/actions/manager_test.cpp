@@ -164,6 +164,20 @@ TEST(ActionManager, NullAndReusedActionsAreRefusedWithALogLine) {
   EXPECT_NE(lines[0].find("already running"), std::string::npos) << lines[0];
 }
 
+TEST(ActionManager, ActionRunFromATimerStartsOnTheNextFrame) {
+  // Actions step before timers within a frame, as the scheduler's own entries do.
+  Stage s;
+  s.node->setPosition(0, 0);
+  Node* n = s.node.get();
+  s.node->scheduleOnce([n](float) { n->runAction(MoveTo::create(0, {5, 5})); }, 0.5f, "go");
+  s.d.stepFrames(30);
+  EXPECT_EQ(s.node->getPosition(), Vec2(0, 0));
+  EXPECT_EQ(s.node->getNumberOfRunningActions(), 1u);
+  s.d.stepFrames(1);
+  EXPECT_EQ(s.node->getPosition(), Vec2(5, 5));
+  EXPECT_EQ(s.node->getNumberOfRunningActions(), 0u);
+}
+
 TEST(ActionManager, FinishedActionMayRunAgain) {
   Stage s;
   s.node->setPosition(0, 0);
