@@ -195,11 +195,13 @@ BattleResult BattleRunner::run(const BattleSetup& setup, bool keepLog) {
                   std::to_string(now) + " (inputs must be in frame order)";
         break;
       }
+      // The speed buttons and surrender lie under the results menu: a tap there does nothing.
+      if (in.kind != BattleInput::Kind::kRevive && fight->isOver()) continue;
       result.inputs.push_back(in);
       if (in.kind == BattleInput::Kind::kSpeed) {
         fight->setSpeed(in.value);
       } else if (in.kind == BattleInput::Kind::kSurrender) {
-        if (fight->isStarted() && !fight->isOver()) fight->surrender();
+        if (fight->isStarted()) fight->surrender();
       } else if (eng::Button* button = offeredRevive(fight)) {
         LostMenu* lost = childOf<LostMenu>(fight);
         lost->reBornCallback(button);
@@ -211,7 +213,8 @@ BattleResult BattleRunner::run(const BattleSetup& setup, bool keepLog) {
 
     if (fight->isOver()) {
       const bool pendingRevive =
-          next < setup.inputs.size() && setup.inputs[next].kind == BattleInput::Kind::kRevive;
+          std::any_of(setup.inputs.begin() + static_cast<long>(next), setup.inputs.end(),
+                      [](const BattleInput& in) { return in.kind == BattleInput::Kind::kRevive; });
       if (fight->getOutcome() == FightMenu::Outcome::kVictory ||
           (revivesLeft == 0 && !pendingRevive))
         break;
