@@ -78,7 +78,9 @@ TEST_P(BattleInputParse, ReadsTheCommandLineForm) {
   BattleInput in;
   std::string err;
   EXPECT_EQ(parseBattleInput(GetParam().text, in, err), GetParam().ok) << err;
-  if (GetParam().ok) EXPECT_EQ(in, GetParam().want);
+  if (GetParam().ok) {
+    EXPECT_EQ(in, GetParam().want);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
