@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 
 #include "engine/services/file_utils.h"
 #include "engine/services/json.h"
+#include "game/data/decimal.h"
 #include "game/data/game_type.h"
 #include "game/data/helper.h"
 #include "game/ui/view_popup_helper.h"
@@ -147,6 +147,8 @@ void checkKeys(Sink& sink, const eng::JsonValue& row, int index, const std::vect
         } else if (v.type() == eng::JsonValue::Type::Double &&
                    std::floor(v.asDouble()) != v.asDouble()) {
           sink.add(index, rule.key, "must be a whole number, found " + v.dump());
+        } else if (v.asDouble() > 2147483647.0 || v.asDouble() < -2147483648.0) {
+          sink.add(index, rule.key, "must be a whole number the game can hold, found " + v.dump());
         }
         break;
       case Kind::Real:
@@ -315,7 +317,7 @@ eng::RefPtr<eng::RefArray<CreatureBaseData>> creaturesFromRaw(const RawTable& ra
     size_t star = stuff.find('*');
     if (stuff != "empty" && star != std::string::npos) {
       d->evolutionStuff = stuff.substr(0, star);
-      d->evolutionStuffCount = std::atoi(stuff.c_str() + star + 1);
+      d->evolutionStuffCount = decimal::toInt(stuff.substr(star + 1));
     }
     std::string token = std::to_string(d->id) + "_";
     if (isHero(d->id)) {
@@ -376,7 +378,7 @@ void checkMaterial(Sink& sink, int row, int s, const std::string& text) {
   std::string stone = star == std::string::npos ? text : text.substr(0, star);
   std::string count = star == std::string::npos ? "" : text.substr(star + 1);
   if (star == std::string::npos || stoneTier(stone) < 0 || !allDigits(count) ||
-      std::stoi(count) < 1) {
+      decimal::toInt(count) < 1) {
     sink.add(
         row, "进化材料",
         inQuotes(text) + " must be \"empty\" or a stone name, \"*\" and a count of at least 1");

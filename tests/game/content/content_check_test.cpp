@@ -224,6 +224,7 @@ const BrokenRow kBrokenRows[] = {
     {kCreatures, 4, "进化材料", "\"三阶进化石*2\"", "must be \"empty\""},
     {kCreatures, 1, "进化材料", "\"二阶进化石\"", "a stone name, \"*\" and a count"},
     {kCreatures, 1, "进化材料", "\"五阶进化石*2\"", "a stone name"},
+    {kCreatures, 1, "进化材料", "\"二阶进化石*0\"", "a count of at least 1"},
     {kCreatures, 49, "最高等级", "20", "keeps its level"},
     {kCreatures, 56, "统御力", "30", "starter team"},
     {kCreatures, 64, "最高等级", "9", "level 10"},
@@ -309,6 +310,15 @@ TEST_F(ContentCopy, OneRefusedRowDoesNotHideTheRest) {
   EXPECT_TRUE(has(vs, kLevels, 50, "次数", "never")) << listing(vs);
   EXPECT_TRUE(has(vs, kCreatures, 1, "进化材料", "count")) << listing(vs);
   EXPECT_TRUE(has(vs, kCreatures, 30, "技能触发概率", "0..1")) << listing(vs);
+}
+
+TEST_F(ContentCopy, HugeNumbersAreReportedNotFatal) {
+  setValue(kCreatures, 1, "进化材料", "\"二阶进化石*99999999999999999999\"");
+  setValue(kLevels, 0, "怪1", "\"幼尸_99999999999999999999_0_0.2\"");
+  setValue(kLevels, 1, "关卡金钱", "1e300");
+  auto vs = run();
+  EXPECT_TRUE(has(vs, kLevels, 0, "怪1", "above the cap 20")) << listing(vs);
+  EXPECT_TRUE(has(vs, kLevels, 1, "关卡金钱", "whole number")) << listing(vs);
 }
 
 // The command prints one line per violation and fails; it passes on the shipped files.
