@@ -11,6 +11,7 @@
 #include "engine/testing/test_driver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layer.h"
+#include "game/app/game_data.h"
 #include "game/battle/fight_menu.h"
 #include "game/battle/fight_setup.h"
 #include "game/battle/lost_menu.h"
@@ -51,20 +52,7 @@ eng::Button* offeredRevive(FightMenu* fight) {
 
 BattleRunner::BattleRunner(std::string resourcesDir) : resources_(std::move(resourcesDir)) {
   eng::FileUtils::shared().setSearchPaths({resources_});
-  struct File {
-    bool (*load)(const std::string&);
-    const char* name;
-  } files[] = {{Helper::loadCreatureData, "KVA Monster List.json"},
-               {Helper::loadLevelData, "game level.json"},
-               {Helper::loadBuildingData, "building.json"},
-               {Helper::loadMinePercent, "minePercent.json"},
-               {Helper::loadNestPercent, "nestPercent.json"}};
-  for (const File& f : files) {
-    if (!f.load(f.name)) {
-      error_ = std::string(f.name) + ": " + Helper::lastLoadError();
-      return;
-    }
-  }
+  if (!loadGameData(&error_)) return;
   // Revives and rewards read the profile from the store; in memory, runs stay off the disk.
   eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(":memory:"));
   Helper::isOnline = false;

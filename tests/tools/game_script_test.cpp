@@ -1,0 +1,70 @@
+// QA scripts against the game binary: `longgu --headless --script FILE`.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct GameRun {
+  int status = -1;
+  std::string out;
+};
+
+class GameScript : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("game_script_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_ / "data");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  GameRun play(const std::string& scriptPath) {
+    std::string cmd = std::string(LONGGU_BINARY_DIR) + "/game/longgu --headless --seed 5 --data " +
+                      (dir_ / "data").string() + " --script " + scriptPath + " 2>/dev/null";
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+  }
+  std::string write(const char* name, const std::string& text) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(GameScript, ANewPlayerWinsStageOneAndTheStageIsUnlocked) {
+  GameRun r = play(std::string(LONGGU_TEST_DATA) + "/scripts/stage_one.txt");
+  EXPECT_EQ(r.status, 0) << r.out;
+  // The profile stays on disk: a second start fights the next stage.
+  GameRun again = play(write("next.txt", "expect-store gameLevel 2\nexpect-store isHave 1\n"));
+  EXPECT_EQ(again.status, 0) << again.out;
+}
+
+TEST_F(GameScript, AFailedExpectationExitsNonZeroNamingTheLine) {
+  GameRun r = play(write("bad.txt", "step 2\nexpect-text time_LabelBMFont 99:99\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("bad.txt:2: expect-text time_LabelBMFont 99:99: the text is"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(GameScript, AMissingScriptIsAnError) {
+  GameRun r = play((dir_ / "none.txt").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("cannot read the script"), std::string::npos) << r.out;
+}
+
+}  // namespace
