@@ -162,9 +162,12 @@ void Scheduler::update(float realDt) {
   for (auto& u : updates_) u->fresh = false;
   for (auto& t : timers_) t->fresh = false;
 
-  // Index loops: callbacks may append entries (they are fresh and wait for the next tick).
-  for (size_t i = 0; i < updates_.size(); ++i) {
-    Update* u = updates_[i].get();
+  // Updates run from a snapshot: a callback may insert an entry of lower priority, which would
+  // shift the running entry forward in the sorted list and run it twice. Entries stay allocated
+  // until the tick is over (compaction waits), and new ones are fresh and wait for the next tick.
+  updateSnapshot_.clear();
+  for (auto& u : updates_) updateSnapshot_.push_back(u.get());
+  for (Update* u : updateSnapshot_) {
     if (u->dead || u->paused || u->fresh) continue;
     Callback cb = u->cb;  // the entry may be unscheduled while it runs
     cb(fdt);

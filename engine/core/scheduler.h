@@ -76,6 +76,7 @@ class Scheduler {
 
   std::vector<std::unique_ptr<Timer>> timers_;
   std::vector<std::unique_ptr<Update>> updates_;  // sorted by (priority, order)
+  std::vector<Update*> updateSnapshot_;           // the updates of the tick in progress
   std::unordered_map<const void*, bool> pausedTargets_;
   uint64_t nextOrder_ = 0;
   float timeScale_ = 1.0f;
