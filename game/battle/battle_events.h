@@ -55,7 +55,7 @@ class BattleEvents {
   // One listener at a time (one battle runs at a time); pass null to remove it.
   static void setListener(Listener listener);
   static bool active() { return listening_; }
-  // Fills in tick and frame, then hands the event to the listener.
+  // Fills in the tick (unless set) and the frame, then hands the event to the listener.
   static void emit(BattleEvent event);
 
   // Events carry the director's frame count less this base (the battle sets it at creation).

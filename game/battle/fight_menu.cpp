@@ -1,5 +1,7 @@
 #include "game/battle/fight_menu.h"
 
+#include <cmath>
+
 #include "engine/assets/armature_data.h"
 #include "engine/core/director.h"
 #include "engine/core/sprite.h"
@@ -30,9 +32,10 @@ const char* kAttackKey = "FightMenu.attackUpdate";
 eng::Scheduler& scheduler() { return eng::Director::shared().getScheduler(); }
 
 void emit(BattleEventKind kind, const CreatureActor* actor = nullptr, int value = 0,
-          std::string text = {}, const std::string& target = {}) {
+          std::string text = {}, const std::string& target = {}, int tick = -1) {
   if (!BattleEvents::active()) return;
   BattleEvent e(kind);
+  e.tick = tick;
   if (actor) {
     e.actor = actor->id;
     e.species = actor->category;
@@ -400,7 +403,7 @@ void FightMenu::timeManager() {
         c->clockBase += c->delay;
         c->turn += 1;
         c->acting = true;
-        emit(BattleEventKind::kAct, c, c->turn - 1);
+        emit(BattleEventKind::kAct, c, c->turn - 1, {}, {}, fightTick);
         attack(lists[1 - side], c);
         return;
       }
@@ -544,7 +547,11 @@ std::string FightMenu::getCreatureReward(int slot) {
 }
 
 bool FightMenu::checkRewardPercent(float p) {
-  float wanted = p * 100;
+  // p x 100 in single precision is a hair off the whole percent a chance stands for (0.3f x 100
+  // is 30.000002, which would win 31 draws in 100): a whole percent counts as exactly that.
+  double wanted = static_cast<double>(p) * 100;
+  double whole = std::round(wanted);
+  if (std::fabs(wanted - whole) < 1e-4) wanted = whole;
   return wanted > Helper::getRandom(100);
 }
 
