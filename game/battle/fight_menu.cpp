@@ -95,7 +95,11 @@ eng::RefPtr<FightMenu> FightMenu::create(const FightSetup& setup) {
 
 FightMenu::FightMenu() { setName(kScreen); }
 
-FightMenu::~FightMenu() { dispose(); }
+FightMenu::~FightMenu() {
+  // Outliving the director (a driver holding the last reference) leaves nothing to tear down
+  // on the engine; the lists go with the members.
+  if (eng::Director::current()) dispose();
+}
 
 bool FightMenu::init() { return init(FightSetup::fromProfile()); }
 
