@@ -514,6 +514,7 @@ void FightMenu::checkDead() {
     for (auto* icon : p->debuff) {
       if (icon) icon->setVisible(false);
     }
+    p->debuffsShown = false;
   }
   if (dead->view) dead->view->setVisible(false);
   emit(BattleEventKind::kDeath, dead);
@@ -629,9 +630,11 @@ void FightMenu::initHeadHpPanel(CreatureActor* c) {
   }
   if (p->name) {
     const CreatureBaseData* data = Helper::creatureData(c->category);
-    std::string name = Helper::a2u(data ? data->name : std::string());
-    if (p->name->getString() != name) p->name->setText(name);
+    if (data && p->name->getString() != data->name) p->name->setText(Helper::a2u(data->name));
   }
+  if (p->debuffsShown && p->shownDebuffs == c->debuffs) return;
+  p->shownDebuffs = c->debuffs;
+  p->debuffsShown = true;
   std::vector<std::string> marks = Helper::splitString(c->debuffs, "_");
   for (size_t i = 0; i < 3; ++i) {
     eng::ImageView* icon = p->debuff[i];

@@ -125,6 +125,9 @@ class FightMenu : public eng::Layer, public RevivableBattle {
     eng::LoadingBar* speed = nullptr;
     eng::Label* name = nullptr;
     std::array<eng::ImageView*, 3> debuff{};
+    // What the panel shows, so that an unchanged value is not set again every frame.
+    std::string shownDebuffs;
+    bool debuffsShown = false;
   };
   enum class AttackPhase { kNone, kMarker, kMovement };
 
