@@ -195,6 +195,12 @@ TEST_F(FightMenuTest, AttackWaitsForTheMarkerAndThenTheAttackersMovement) {
     // both on the scaled clock; the movement starts in the frame the marker ends.
     EXPECT_EQ(strike.frame - act.frame, speed == 1 ? 50u : 25u) << speed;
     EXPECT_EQ(strike.tick, act.tick);  // the clock stands still while the attack plays
+    auto damage = log.of(BattleEventKind::kDamage);
+    ASSERT_FALSE(damage.empty());
+    EXPECT_EQ(damage[0].tick, strike.tick);
+    EXPECT_EQ(damage[0].frame, strike.frame);
+    EXPECT_EQ(damage[0].actor, "friend1");
+    EXPECT_EQ(damage[0].target, "enemy1");
   }
 }
 
