@@ -192,8 +192,8 @@ std::string Armature::placeholderLabel() const {
 }
 
 void Armature::draw(Renderer& r, const Affine& world, uint8_t opacity) {
-  r.drawImage(world, currentImage(), {0, 0, size_.width, size_.height}, color_, opacity,
-              placeholderLabel());
+  r.drawAnimated(world, currentImage(), {0, 0, size_.width, size_.height}, color_, opacity,
+                 placeholderLabel(), animation_.getCurrentMovementID(), animation_.progress());
 }
 
 }  // namespace eng

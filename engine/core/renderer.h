@@ -72,6 +72,16 @@ class Renderer {
   // `opacity` modulate it. `placeholderLabel` is shown when the picture is missing.
   virtual void drawImage(const Affine& world, const std::string& image, const Rect& rect,
                          Color3B tint, uint8_t opacity, const std::string& placeholderLabel) = 0;
+  // An animated picture (an armature's current one): `movement` and `progress` (0..1 through
+  // its current pass) let a back end animate the placeholder of a missing picture, so a movement
+  // visibly plays for its length. Back ends without animation draw the picture still.
+  virtual void drawAnimated(const Affine& world, const std::string& image, const Rect& rect,
+                            Color3B tint, uint8_t opacity, const std::string& placeholderLabel,
+                            const std::string& movement, float progress) {
+    (void)movement;
+    (void)progress;
+    drawImage(world, image, rect, tint, opacity, placeholderLabel);
+  }
   // Text laid out in `box` (node space).
   virtual void drawText(const Affine& world, const std::string& text, const Rect& box,
                         const TextStyle& style, uint8_t opacity) = 0;

@@ -59,10 +59,12 @@ PlaceholderLook placeholderLook(const std::string& image, const std::string& lab
     float value = looksLikeBackground(base) ? 0.32f : 0.62f;
     look.fill = fromHsv(static_cast<float>(h % 360), 0.45f, value);
   }
-  if (hint && !hint->label.empty()) {
-    look.label = hint->label;
+  // A label of the node's own (a button's title) beats the hint; the picture's name does not.
+  bool ownLabel = !label.empty() && label != image;
+  if (ownLabel) {
+    look.label = label;
   } else {
-    look.label = label.empty() || label == image ? base : label;
+    look.label = hint && !hint->label.empty() ? hint->label : base;
   }
   float luma = 0.299f * look.fill.r + 0.587f * look.fill.g + 0.114f * look.fill.b;
   look.border = luma > 110 ? scaled(look.fill, 0.5f) : scaled(look.fill, 1.7f);

@@ -16,7 +16,8 @@ struct PlaceholderLook {
   std::string label;
 };
 
-// `label` is what the node asked to show (often the picture name itself).
+// `label` is what the node asked to show: the picture's own name (or nothing) gives way to the
+// hint's label; any other text is shown as it is.
 PlaceholderLook placeholderLook(const std::string& image, const std::string& label);
 
 // "ui/head_dragon.png" -> "head_dragon".

@@ -370,6 +370,67 @@ void SdlRenderer::drawImage(const Affine& world, const std::string& image, const
   emit(src->texture, v, 1);
 }
 
+namespace {
+bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+}  // namespace
+
+void SdlRenderer::drawAnimated(const Affine& world, const std::string& image, const Rect& rect,
+                               Color3B tint, uint8_t opacity, const std::string& placeholderLabel,
+                               const std::string& movement, float progress) {
+  if (resolve(image)) {
+    drawImage(world, image, rect, tint, opacity, placeholderLabel);
+    return;
+  }
+  // A placeholder figure that moves as its movement's name says, for exactly its length: a
+  // stand breathes, an attack lunges forward (the art faces left, -x), a hurt shakes, a death
+  // fades, anything else (effects) flashes. A bar along the bottom shows the progress.
+  std::string armature = placeholderLabel.substr(0, placeholderLabel.find(':'));
+  std::string kind = movement;
+  for (auto& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  constexpr float kTwoPi = 6.2831853f;
+  float p = std::clamp(progress, 0.f, 1.f);
+  float w = rect.size.width, h = rect.size.height;
+  Affine pose;  // about the bottom centre of the rectangle
+  float alpha = 1;
+  if (has(kind, "stand") || has(kind, "idle") || has(kind, "loading")) {
+    float breath = std::sin(kTwoPi * p);
+    pose.a = 1 - 0.02f * breath;
+    pose.d = 1 + 0.05f * breath;
+  } else if (has(kind, "attack") || has(kind, "skill")) {
+    pose.tx = -0.3f * w * std::sin(kTwoPi / 2 * p);
+  } else if (has(kind, "hurt") || has(kind, "hit") || has(kind, "injur")) {
+    pose.tx = 0.06f * w * std::sin(3 * kTwoPi * p) * (1 - p);
+  } else if (has(kind, "dead") || has(kind, "die")) {
+    alpha = 1 - p;
+    pose.d = 1 - 0.3f * p;
+  } else if (!kind.empty()) {
+    alpha = 0.6f + 0.4f * std::cos(kTwoPi * p);
+    pose.a = pose.d = 0.9f + 0.2f * p;
+  }
+  Affine toPivot, back;
+  toPivot.tx = -rect.midX();
+  toPivot.ty = -rect.minY();
+  back.tx = rect.midX();
+  back.ty = rect.minY();
+  Affine posed = toPivot.then(pose).then(back).then(world);
+  auto shown = static_cast<uint8_t>(std::lround(opacity * std::clamp(alpha, 0.f, 1.f)));
+  // The game's hint for the armature name gives the colour and the title; the movement's own
+  // part of its name ("dragon_attack" -> "attack") is the second line.
+  std::string key = image.empty() ? armature : image;
+  const PlaceholderHint* hint = PlaceholderHints::shared().find(key);
+  std::string title = hint && !hint->label.empty() ? hint->label : armature;
+  std::string move = movement;
+  if (move.compare(0, armature.size() + 1, armature + "_") == 0)
+    move = move.substr(armature.size() + 1);
+  drawPlaceholder(posed, key, rect, tint, shown, move.empty() ? title : title + "\n" + move);
+  if (!movement.empty() && shown > 0) {
+    SDL_Vertex v[4];
+    quad(toPixels(world), {rect.minX(), rect.minY(), w * p, std::min(4.f, h / 8)},
+         {255, 255, 255, static_cast<Uint8>(shown * 9 / 10)}, v);
+    emit(nullptr, v, 1);
+  }
+}
+
 void SdlRenderer::drawPlaceholder(const Affine& world, const std::string& image, const Rect& rect,
                                   Color3B tint, uint8_t opacity, const std::string& label) {
   ++stats_.placeholders;

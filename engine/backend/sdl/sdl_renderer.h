@@ -34,6 +34,9 @@ class SdlRenderer : public Renderer {
   void drawRect(const Affine& world, const Rect& rect, Color4B color) override;
   void drawImage(const Affine& world, const std::string& image, const Rect& rect, Color3B tint,
                  uint8_t opacity, const std::string& placeholderLabel) override;
+  void drawAnimated(const Affine& world, const std::string& image, const Rect& rect, Color3B tint,
+                    uint8_t opacity, const std::string& placeholderLabel,
+                    const std::string& movement, float progress) override;
   void drawText(const Affine& world, const std::string& text, const Rect& box,
                 const TextStyle& style, uint8_t opacity) override;
   Size measureText(const std::string& text, const TextStyle& style) override;
