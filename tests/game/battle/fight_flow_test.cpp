@@ -53,7 +53,11 @@ TEST_F(FightFlowTest, NewPlayerWinsStageOneAndTheVictoryIsSaved) {
   const int gameLevel = profile->gameLevel;
   eng::Random::shared().seed(11);
 
+  gametest::LogLines log;
   FightMenu* fight = startStage(1);
+  for (const std::string& line : log.lines) {
+    EXPECT_EQ(line.find("creature_animation"), std::string::npos) << line;
+  }
   ASSERT_NE(fight, nullptr);
   EXPECT_EQ(fight->friends->size(), 2u);
   EXPECT_EQ(driver().runningScene()->getName(), FightMenu::kScreen);

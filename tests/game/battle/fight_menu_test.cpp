@@ -438,3 +438,21 @@ TEST_F(FightMenuTest, TeardownCancelsSlowTimersAndRestoresTheScale) {
 
 }  // namespace
 }  // namespace battletest
+
+namespace battletest {
+namespace {
+
+TEST_F(FightMenuTest, LayoutAndBattleAssetsLoadWithoutComplaint) {
+  gametest::LogLines log;
+  start(setup({owned(76, 1)}, {foe(78)}));
+  untilStarted();
+  for (const std::string& line : log.lines) {
+    EXPECT_EQ(line.find("FightMenu"), std::string::npos) << line;
+    EXPECT_EQ(line.find("sprite sheet"), std::string::npos) << line;
+    EXPECT_EQ(line.find("\"animation/"), std::string::npos) << line;
+    EXPECT_EQ(line.find("no movement"), std::string::npos) << line;
+  }
+}
+
+}  // namespace
+}  // namespace battletest
