@@ -195,6 +195,14 @@ void HttpClient::setTransport(std::unique_ptr<HttpTransport> transport) {
   impl_->transport = std::move(transport);
 }
 
+std::shared_ptr<HttpTransport> HttpClient::exchangeTransport(
+    std::shared_ptr<HttpTransport> transport) {
+  std::unique_lock<std::mutex> lock(impl_->mutex);
+  impl_->idle.wait(lock, [&] { return impl_->isIdle(); });
+  impl_->transport.swap(transport);
+  return transport;
+}
+
 void HttpClient::setTimeouts(long connectTimeoutMs, long totalTimeoutMs) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->connectTimeoutMs = connectTimeoutMs > 0 ? connectTimeoutMs : 0;

@@ -53,6 +53,9 @@ class HttpClient {
   // Replaces the transport (tests install a fake; nullptr: libcurl, also the default).
   // Waits for requests in flight.
   void setTransport(std::unique_ptr<HttpTransport> transport);
+  // Puts `transport` in place like setTransport and hands back the one it replaces (null when
+  // none was made yet), so that a test can put back what it found.
+  std::shared_ptr<HttpTransport> exchangeTransport(std::shared_ptr<HttpTransport> transport);
   // Milliseconds, 0 for no limit; defaults 10000 and 30000. Applies to requests not yet started.
   void setTimeouts(long connectTimeoutMs, long totalTimeoutMs);
 

@@ -383,4 +383,9 @@ void SettingsStore::setShared(std::unique_ptr<SettingsStore> store) {
   sharedSlot() = std::move(store);
 }
 
+std::unique_ptr<SettingsStore> SettingsStore::exchangeShared(std::unique_ptr<SettingsStore> store) {
+  sharedSlot().swap(store);
+  return store;
+}
+
 }  // namespace eng

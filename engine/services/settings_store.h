@@ -57,6 +57,8 @@ class SettingsStore {
   static bool hasShared();
   // Replaces (nullptr: drops) the shared store; the old one is destroyed.
   static void setShared(std::unique_ptr<SettingsStore> store);
+  // Puts `store` in place and hands back the one it replaces (null when none), untouched.
+  static std::unique_ptr<SettingsStore> exchangeShared(std::unique_ptr<SettingsStore> store);
 
  private:
   using Value = std::variant<long long, double, std::string>;

@@ -1,4 +1,4 @@
-#include "loopback_http_server.h"
+#include "engine/testing/loopback_http_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,9 +11,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 
-namespace testsupport {
+namespace eng {
 namespace {
 
 int bindLoopback(uint16_t& port) {
@@ -37,6 +38,12 @@ const char* reasonPhrase(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 400:
+      return "Bad Request";
     case 404:
       return "Not Found";
     case 500:
@@ -62,8 +69,9 @@ bool writeAll(int fd, const std::string& data) {
 LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
   listenFd_ = bindLoopback(port_);
   if (::listen(listenFd_, 16) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+    const std::string why = std::strerror(errno);
     ::close(listenFd_);
-    throw std::runtime_error("listen failed");
+    throw std::runtime_error("listen failed: " + why);
   }
   thread_ = std::thread([this] { run(); });
 }
@@ -114,6 +122,7 @@ bool LoopbackHttpServer::readRequest(int fd, Request& out) {
   std::string data;
   size_t headerEnd = std::string::npos;
   size_t bodyLength = 0;
+  bool expectContinue = false;
   char buf[4096];
   for (;;) {
     if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + bodyLength) break;
@@ -140,10 +149,17 @@ bool LoopbackHttpServer::readRequest(int fd, Request& out) {
         std::string line = data.substr(lineStart, lineEnd - lineStart);
         if (strncasecmp(line.c_str(), "Content-Length:", 15) == 0) {
           bodyLength = std::strtoul(line.c_str() + 15, nullptr, 10);
+        } else if (strncasecmp(line.c_str(), "Expect:", 7) == 0 &&
+                   line.find("100-continue") != std::string::npos) {
+          expectContinue = true;
         }
         out.headers.push_back(std::move(line));
         lineStart = lineEnd + 2;
       }
+      // libcurl holds a larger body back for a second unless it is told to go on.
+      if (expectContinue && data.size() < headerEnd + 4 + bodyLength &&
+          !writeAll(fd, "HTTP/1.1 100 Continue\r\n\r\n"))
+        return false;
     }
   }
   out.body = data.substr(headerEnd + 4, bodyLength);
@@ -160,7 +176,14 @@ void LoopbackHttpServer::serve(int fd) {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(request);
   }
-  const Reply reply = handler_(request);
+  Reply reply;
+  try {
+    reply = handler_(request);
+  } catch (const std::exception& e) {
+    reply = Reply{500, std::string("handler failed: ") + e.what()};
+  } catch (...) {
+    reply = Reply{500, "handler failed"};
+  }
   if (reply.hang) {
     held_.push_back(fd);  // never answered; closed when the server stops
     return;
@@ -174,4 +197,4 @@ void LoopbackHttpServer::serve(int fd) {
   ::close(fd);
 }
 
-}  // namespace testsupport
+}  // namespace eng

@@ -1,7 +1,8 @@
 #pragma once
-// A minimal HTTP/1.1 server on 127.0.0.1 (port chosen by the system) for client tests. One
-// thread answers one connection at a time from a handler; a reply may also hang (the
-// connection is held open, unanswered, until the server stops).
+// A minimal HTTP/1.1 server on 127.0.0.1 (port chosen by the system) for tests that drive the
+// real client. One thread answers one connection at a time from a handler; a reply may also
+// hang (the connection is held open, unanswered, until the server stops). POSIX sockets only,
+// so nothing third-party comes with it.
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace eng {
 
 class LoopbackHttpServer {
  public:
@@ -25,15 +26,19 @@ class LoopbackHttpServer {
     std::string body;
     bool hang = false;
   };
+  // Runs on the server's thread. A handler that throws answers 500 with the exception's text.
   using Handler = std::function<Reply(const Request&)>;
 
+  // Throws std::runtime_error when no loopback socket can be had.
   explicit LoopbackHttpServer(Handler handler);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
   uint16_t port() const { return port_; }
-  std::string url(const std::string& path) const;
+  // "http://127.0.0.1:PORT" + path.
+  std::string url(const std::string& path = "") const;
+  // Every request read so far, in arrival order.
   std::vector<Request> requests() const;
 
   // A loopback port with no listener (bound once, then closed), for refused connections.
@@ -54,4 +59,4 @@ class LoopbackHttpServer {
   std::vector<int> held_;
 };
 
-}  // namespace testsupport
+}  // namespace eng

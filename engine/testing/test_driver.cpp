@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
 #include <typeinfo>
 
+#include "engine/services/http_client.h"
 #include "engine/services/log.h"
+#include "engine/services/settings_store.h"
 #include "engine/ui/ui.h"
 
 namespace eng {
@@ -29,7 +32,24 @@ TestDriver::TestDriver(Size window) {
   director_->setWindowSize(window);
 }
 
+TestDriver::TestDriver(Options options) {
+  if (options.ownEnvironment) {
+    env_ = std::make_unique<TestEnvironment>(std::move(options.environment));
+    if (options.http) env_->installFakeHttp(std::move(options.http));
+  }
+  Director::resetShared();
+  director_ = &Director::shared();
+  director_->setWindowSize(options.window);
+}
+
+// The director goes first: its scenes may still hold the store or HTTP callbacks; env_, a
+// member, is removed after this body.
 TestDriver::~TestDriver() { Director::resetShared(); }
+
+TestEnvironment& TestDriver::env() const {
+  if (!env_) throw std::logic_error("TestDriver: made without an environment");
+  return *env_;
+}
 
 void TestDriver::stepFrames(int n) {
   for (int i = 0; i < n; ++i) director_->mainLoop(kFrame);
@@ -71,6 +91,53 @@ void TestDriver::tap(Vec2 at) {
   director_->queueTouch(TouchDispatcher::Phase::Began, at);
   director_->queueTouch(TouchDispatcher::Phase::Ended, at);
   stepFrames(1);
+}
+
+std::string TestDriver::storeString(const std::string& key) const {
+  return SettingsStore::shared().getString(key);
+}
+int TestDriver::storeInt(const std::string& key) const {
+  return SettingsStore::shared().getInt(key);
+}
+bool TestDriver::storeBool(const std::string& key) const {
+  return SettingsStore::shared().getBool(key);
+}
+double TestDriver::storeDouble(const std::string& key) const {
+  return SettingsStore::shared().getDouble(key);
+}
+bool TestDriver::storeHas(const std::string& key) const { return SettingsStore::shared().has(key); }
+
+bool TestDriver::setStoreString(const std::string& key, const std::string& value) {
+  SettingsStore::shared().setString(key, value);
+  return SettingsStore::shared().flush();
+}
+bool TestDriver::setStoreInt(const std::string& key, int value) {
+  SettingsStore::shared().setInt(key, value);
+  return SettingsStore::shared().flush();
+}
+bool TestDriver::setStoreBool(const std::string& key, bool value) {
+  SettingsStore::shared().setBool(key, value);
+  return SettingsStore::shared().flush();
+}
+bool TestDriver::setStoreDouble(const std::string& key, double value) {
+  SettingsStore::shared().setDouble(key, value);
+  return SettingsStore::shared().flush();
+}
+
+FakeHttpTransport& TestDriver::http() {
+  TestEnvironment& e = env();
+  if (FakeHttpTransport* fake = e.fakeHttp()) return *fake;
+  return e.installFakeHttp();
+}
+
+int TestDriver::stepHttpAnswers() {
+  HttpClient& client = HttpClient::shared();
+  client.waitIdle();
+  // Idle: every request sent has finished, and the frame hands over exactly those answers
+  // (any its callbacks send are for a later frame).
+  const int ready = client.pending();
+  stepFrames(1);
+  return ready;
 }
 
 std::string TestDriver::runningSceneName() const {

@@ -4,10 +4,12 @@
 // top (the widget section below).
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/testing/test_environment.h"
 
 namespace eng {
 
@@ -17,12 +19,47 @@ class TestDriver {
  public:
   static constexpr double kFrame = 1.0 / 60;
 
+  struct Options {
+    Size window{1024, 768};
+    // Owns a test environment (made before the director, removed after it): a temporary
+    // store and user-data folder, resource paths, the log captured, HTTP on request.
+    bool ownEnvironment = true;
+    TestEnvironment::Options environment;
+    // When set (and the environment is owned), HTTP is answered by a fake with this handler.
+    FakeHttpTransport::Handler http;
+  };
+
+  // A driver on the process's current store, paths and HTTP transport.
   explicit TestDriver(Size window = {1024, 768});
+  explicit TestDriver(Options options);
   virtual ~TestDriver();
   TestDriver(const TestDriver&) = delete;
   TestDriver& operator=(const TestDriver&) = delete;
 
   Director& director() { return *director_; }
+
+  // The owned environment; throws std::logic_error when the driver was made without one.
+  TestEnvironment& env() const;
+  bool hasEnv() const { return env_ != nullptr; }
+
+  // The shared settings store (the environment's when one is owned). The setters flush, so the
+  // value is what a reopened store would read.
+  std::string storeString(const std::string& key) const;
+  int storeInt(const std::string& key) const;
+  bool storeBool(const std::string& key) const;
+  double storeDouble(const std::string& key) const;
+  bool storeHas(const std::string& key) const;
+  bool setStoreString(const std::string& key, const std::string& value);
+  bool setStoreInt(const std::string& key, int value);
+  bool setStoreBool(const std::string& key, bool value);
+  bool setStoreDouble(const std::string& key, double value);
+
+  // The environment's fake HTTP transport, installed (answering 200 with an empty body) on the
+  // first call when none is; the requests it saw are in http().requests().
+  FakeHttpTransport& http();
+  // Waits for the requests in flight to get their answers, then steps one frame, in which
+  // their callbacks run on this thread. Returns how many answers that frame delivered.
+  int stepHttpAnswers();
   void stepFrames(int n);
   // Whole frames covering `seconds` of real time (rounded to the nearest frame).
   void stepSeconds(double seconds);
@@ -84,6 +121,7 @@ class TestDriver {
 
  private:
   bool touchWidget(const std::string& name, int phase);
+  std::unique_ptr<TestEnvironment> env_;
   Director* director_ = nullptr;
   mutable std::string lastError_;
 };

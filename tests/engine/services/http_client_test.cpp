@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/core/director.h"
+#include "engine/testing/loopback_http_server.h"
 #include "support/log_capture.h"
-#include "support/loopback_http_server.h"
 
 namespace {
 
-using testsupport::LoopbackHttpServer;
+using eng::LoopbackHttpServer;
 
 // Answers are collected with the frame and thread they arrived on.
 struct Delivery {
