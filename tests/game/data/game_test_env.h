@@ -1,20 +1,18 @@
 #pragma once
-// Per-test environment for game logic tests: a temporary settings store and user folder, the
-// test data folder on the search path, offline by default, and the Helper globals restored
-// afterwards.
+// Per-test environment for game logic tests: the engine's test environment (a temporary settings
+// store and user folder, the test data folder then that folder on the search path, the log off
+// stderr), offline by default, and the Helper globals restored afterwards.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/services/file_utils.h"
 #include "engine/services/http_client.h"
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
+#include "engine/testing/test_environment.h"
 #include "game/data/helper.h"
 #include "game/settings/game_settings.h"
 
@@ -41,53 +39,32 @@ class LogLines {
 class GameTestEnv : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/longgu_game_test_XXXXXX";
-    char* made = mkdtemp(pattern);
-    ASSERT_NE(made, nullptr);
-    dir_ = made;
-    savedPaths_ = eng::FileUtils::shared().searchPaths();
-    savedWritable_ = eng::FileUtils::shared().writablePath();
-    eng::FileUtils::shared().setSearchPaths({LONGGU_TEST_DATA, dir_});
-    eng::FileUtils::shared().setWritablePath(dir_ + "/");
-    eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(dir_ + "/settings.sqlite"));
+    env_ =
+        std::make_unique<eng::TestEnvironment>(eng::TestEnvironment::Options{{LONGGU_TEST_DATA}});
+    dir_ = env_->userDataPath();
+    dir_.pop_back();  // without the trailing "/", as tests join it with one
     GameSettings::resetOverrides();
     saved_ = Saved::capture();
     Helper::isOnline = false;
-    eng::setLogToStderr(false);
   }
 
   void TearDown() override {
     eng::HttpClient::shared().waitIdle();
     eng::HttpClient::shared().dispatchFinished();
-    eng::HttpClient::shared().shutdown();  // drops the fake transport of this test
+    eng::HttpClient::shared().shutdown();  // drops the transport of this test
     saved_.restore();
     GameSettings::resetOverrides();
-    eng::SettingsStore::setShared(nullptr);
-    eng::FileUtils::shared().setSearchPaths(savedPaths_);
-    eng::FileUtils::shared().setWritablePath(savedWritable_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    eng::setLogToStderr(true);
+    env_.reset();  // store, search paths, writable path, log and transport as they were
   }
 
   const std::string& dir() const { return dir_; }
   eng::SettingsStore& store() { return eng::SettingsStore::shared(); }
+  eng::TestEnvironment& env() { return *env_; }
 
-  // Answers every request with `handler` (by default 200 and an empty body) and records it. The
-  // client owns the transport until teardown.
+  // Answers every request with `handler` (by default 200 and an empty body) and records it.
+  // The transport lives until teardown.
   eng::FakeHttpTransport* installFakeHttp(eng::FakeHttpTransport::Handler handler = nullptr) {
-    if (!handler) {
-      handler = [](const eng::HttpRequest&) {
-        eng::HttpResponse r;
-        r.responseCode = 200;
-        r.succeed = true;
-        return r;
-      };
-    }
-    auto fake = std::make_unique<eng::FakeHttpTransport>(std::move(handler));
-    eng::FakeHttpTransport* raw = fake.get();
-    eng::HttpClient::shared().setTransport(std::move(fake));
-    return raw;
+    return &env_->installFakeHttp(std::move(handler));
   }
   // Waits for the requests in flight and runs their handlers, as the next frame would.
   static int deliverAnswers() {
@@ -99,10 +76,7 @@ class GameTestEnv : public testing::Test {
   void loadFixtureCreatures() { ASSERT_TRUE(Helper::loadCreatureData("data_creatures.json")); }
 
   // Reopens the store from disk, so a test sees only what was flushed.
-  void reopenStore() {
-    eng::SettingsStore::setShared(nullptr);
-    eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(dir_ + "/settings.sqlite"));
-  }
+  void reopenStore() { env_->reopenStore(); }
 
  private:
   struct Saved {
@@ -139,9 +113,8 @@ class GameTestEnv : public testing::Test {
     }
   };
 
+  std::unique_ptr<eng::TestEnvironment> env_;
   std::string dir_;
-  std::vector<std::string> savedPaths_;
-  std::string savedWritable_;
   Saved saved_;
 };
 
