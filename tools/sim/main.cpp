@@ -51,6 +51,7 @@ What is printed
   --replay FILE        plays a battle record back (other battle options are ignored)
   --show               watches the battle in a window at real speed (speed buttons and surrender
                        work; ends on the results menu)
+  --software           with --show: SDL's software renderer
   --resources DIR      resources folder (default: the one this build was made from)
   --help               this text
 
@@ -174,7 +175,7 @@ std::vector<std::string> defaultTeam() {
 int main(int argc, char** argv) {
   BattleSetup setup;
   std::string resources = LONGGU_SIM_RESOURCES, recordPath, replayPath;
-  bool log = false, show = false, teamGiven = false;
+  bool log = false, show = false, software = false, teamGiven = false;
   long long runs = 0;
 
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -220,6 +221,8 @@ int main(int argc, char** argv) {
       replayPath = value();
     } else if (a == "--show") {
       show = true;
+    } else if (a == "--software") {
+      software = true;
     } else if (a == "--resources") {
       resources = value();
     } else {
@@ -251,9 +254,10 @@ int main(int argc, char** argv) {
   if (std::string bad = runner.validate(setup); !bad.empty()) usage(bad);
 
 #ifdef LONGGU_HAVE_SDL
-  if (show) return showBattle(setup, resources);
+  if (show) return showBattle(setup, resources, software);
 #else
   if (show) {
+    (void)software;
     std::cerr << "longgu-sim: this build has no window (built without SDL)\n";
     return 1;
   }
