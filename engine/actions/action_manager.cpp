@@ -169,8 +169,9 @@ void ActionManager::tidy() {
       ++dead_;
     }
   }
-  // Sweep dead elements once they are many, so that removing one target stays cheap.
-  if (dead_ > 64 && dead_ * 2 > elements_.size()) {
+  // Sweep dead elements once they outnumber the live ones: every tick walks the whole list, and
+  // a sweep costs no more than the removals since the last one, so a removal stays cheap.
+  if (dead_ * 2 > elements_.size()) {
     std::erase_if(elements_, [](const std::unique_ptr<Element>& e) { return !e->target; });
     dead_ = 0;
   }

@@ -118,9 +118,17 @@ bool ArmatureAnimation::fireFrameEvents(double fromFrame, double toFrame, bool i
 void ArmatureAnimation::update(float dt) {
   if (!playing_ || paused_) return;
   if (Director::shared().getTotalFrames() <= playFrame_) return;  // started in this frame
+  bool first = !started_;
+  if (!first && (!data_ || data_->events.empty())) {
+    // Most ticks of most armatures: time passes, nothing to report.
+    const double next = elapsed_ + static_cast<double>(dt) * speedScale_;
+    if (next * kArmatureFrameRate + kFrameEpsilon < length_) {
+      elapsed_ = next;
+      return;
+    }
+  }
   RefPtr<Armature> keep(owner_);  // a callback may remove the armature
   const uint64_t gen = generation_;
-  bool first = !started_;
   if (first) {
     started_ = true;
     if (!fireMovement(MovementEventType::START)) return;

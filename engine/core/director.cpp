@@ -9,10 +9,6 @@
 
 namespace eng {
 
-namespace {
-Director* g_current = nullptr;
-}
-
 struct Director::Transition {
   RefPtr<Scene> out;
   RefPtr<Scene> in;
@@ -25,8 +21,8 @@ Director::Director() {}
 
 Director::~Director() {
   // Scenes end while this director is still the current one, so nodes can unschedule.
-  Director* previous = g_current;
-  g_current = this;
+  Director* previous = current_;
+  current_ = this;
   if (transition_) {
     transition_->out->onExit();
     transition_->out->cleanup();
@@ -43,20 +39,18 @@ Director::~Director() {
   actions_.removeAllActions();
   scheduler_.unscheduleAll();
   touches_.removeAll();
-  g_current = previous == this ? nullptr : previous;
+  current_ = previous == this ? nullptr : previous;
 }
 
-Director& Director::shared() {
-  if (!g_current) g_current = new Director();
-  return *g_current;
+Director& Director::createShared() {
+  if (!current_) current_ = new Director();
+  return *current_;
 }
-
-Director* Director::current() { return g_current; }
 
 void Director::resetShared() {
-  Director* d = g_current;
-  if (d) delete d;  // the destructor clears g_current
-  g_current = nullptr;
+  Director* d = current_;
+  if (d) delete d;  // the destructor clears current_
+  current_ = nullptr;
 }
 
 void Director::setWindowSize(Size pixels) {
@@ -177,8 +171,10 @@ void Director::mainLoop(double dt) {
   }
 
   HttpClient::shared().dispatchFinished();
-  auto hooks = hooks_;
-  for (auto& h : hooks) h.second();
+  if (!hooks_.empty()) {
+    auto hooks = hooks_;  // a hook may add or remove hooks
+    for (auto& h : hooks) h.second();
+  }
 
   while (!queuedTouches_.empty()) {
     auto [phase, at] = queuedTouches_.front();

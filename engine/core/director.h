@@ -34,8 +34,9 @@ class Director {
 
   // The process-wide director; created on first use. resetShared() ends the current one
   // (its scenes are destroyed) and starts a new one: tests call it between cases.
-  static Director& shared();
-  static Director* current();
+  // Inline: every node, action and armature asks for it, many times a frame.
+  static Director& shared() { return current_ ? *current_ : createShared(); }
+  static Director* current() { return current_; }
   static void resetShared();
 
   // Window size in pixels; the design height of 768 points fills it (fixed-height policy).
@@ -106,6 +107,7 @@ class Director {
 
  private:
   struct Transition;
+  static Director& createShared();
   void finishTransition();
   void setNextScene();
 
@@ -131,6 +133,8 @@ class Director {
   Renderer* renderer_ = nullptr;
   uint64_t frames_ = 0;
   double totalTime_ = 0;
+
+  static inline Director* current_ = nullptr;
 };
 
 }  // namespace eng

@@ -55,30 +55,42 @@ class Scheduler {
   size_t timerCount() const;
 
  private:
+  // Callbacks live on the heap so that one keeps its address while it runs, even when it
+  // unschedules or replaces itself: retired ones are destroyed only once no callback runs.
+  using CallbackPtr = std::unique_ptr<Callback>;
   struct Timer {
     const void* target;
     std::string key;
-    Callback cb;
+    CallbackPtr cb;
     double interval, delay, elapsed = 0;
     unsigned repeat, executed = 0;
-    bool useDelay, paused, dead = false, fresh = true;
+    uint64_t addedInTick = 0;  // entries added during a tick first run on the next one
+    bool useDelay, paused, dead = false;
   };
   struct Update {
     const void* target;
     int priority;
     uint64_t order;
-    Callback cb;
-    bool paused, dead = false, fresh = true;
+    CallbackPtr cb;
+    uint64_t addedInTick = 0;
+    bool paused, dead = false;
   };
   Timer* findTimer(const std::string& key, const void* target);
   const Timer* findTimer(const std::string& key, const void* target) const;
+  void retire(CallbackPtr& cb);
+  // Outside a tick: drops dead entries and destroys retired callbacks.
+  void tidy();
   void compact();
+  bool hasEntries(const void* target) const { return pausedTargets_.count(target) != 0; }
 
   std::vector<std::unique_ptr<Timer>> timers_;
   std::vector<std::unique_ptr<Update>> updates_;  // sorted by (priority, order)
   std::vector<Update*> updateSnapshot_;           // the updates of the tick in progress
+  std::vector<CallbackPtr> retired_;
+  // Every target with a live entry is a key here (a target without one may be too).
   std::unordered_map<const void*, bool> pausedTargets_;
   uint64_t nextOrder_ = 0;
+  uint64_t tick_ = 0;
   float timeScale_ = 1.0f;
   double elapsed_ = 0;
   bool updating_ = false;
