@@ -1,5 +1,6 @@
 #pragma once
-// Drives the engine on the headless back end: a fresh director per driver, frames of exactly
+// Drives the engine on the headless back end: a fresh director per driver (optionally with its
+// own test environment: temporary store, resource paths, HTTP fakes), frames of exactly
 // 1/60 s, touches at points, and a walk of the node tree. The UI layer adds widget helpers on
 // top (the widget section below).
 
