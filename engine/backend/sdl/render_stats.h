@@ -4,7 +4,7 @@
 namespace eng::sdl {
 
 struct RenderStats {
-  int geometryCalls = 0;
+  int drawCalls = 0;  // SDL draw calls: geometry, rectangle copies and fills
   int quads = 0;
   int placeholders = 0;
   int maskedClips = 0;   // clips composited through a read-back mask

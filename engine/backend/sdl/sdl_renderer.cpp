@@ -99,6 +99,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(
     outHeight_ = 768;
   }
   scale_ = outHeight_ / Director::kDesignHeight;
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -144,13 +146,14 @@ const int* SdlRenderer::quadIndices(size_t quads) {
 
 void SdlRenderer::emit(SDL_Texture* texture, const SDL_Vertex* v, size_t quadCount,
                        const std::optional<SDL_Rect>& clip) {
-  if (texture) {
+  if (texture && software_) {
     // Two faults of SDL's software renderer shape textured quads: it copies an axis-aligned
     // quad as a rectangle and then ignores a quarter turn of its texture, and its triangle
     // filler reads out of bounds when a triangle spans many pixels and many texels at once.
     // So such quads are nudged off the axes, and big ones are cut into tiles.
     for (size_t q = 0; q < quadCount; ++q) {
-      if (needsTiling(texture, v + q * 4) || quarterTurned(v + q * 4)) {
+      const SDL_Vertex* c = v + q * 4;
+      if (!upright(c) && (needsTiling(texture, c) || quarterTurned(c))) {
         tiled_.clear();
         for (size_t k = 0; k < quadCount; ++k) tile(texture, v + k * 4, tiled_);
         route(texture, tiled_.data(), tiled_.size() / 4, clip);
@@ -197,7 +200,7 @@ bool SdlRenderer::needsTiling(SDL_Texture* texture, const SDL_Vertex* c) const {
 
 void SdlRenderer::tile(SDL_Texture* texture, const SDL_Vertex* c, std::vector<SDL_Vertex>& out) {
   int n = 1;
-  if (needsTiling(texture, c)) {
+  if (!upright(c) && needsTiling(texture, c)) {
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     float span = 0;
@@ -228,7 +231,7 @@ void SdlRenderer::tile(SDL_Texture* texture, const SDL_Vertex* c, std::vector<SD
       float s0 = static_cast<float>(i) * step, s1 = static_cast<float>(i + 1) * step;
       float t0 = static_cast<float>(j) * step, t1 = static_cast<float>(j + 1) * step;
       SDL_Vertex q[4] = {at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)};
-      if (quarterTurned(q)) q[0].position.x += 0.01f;
+      if (!upright(q) && quarterTurned(q)) q[0].position.x += 0.01f;
       out.insert(out.end(), q, q + 4);
     }
   }
@@ -270,14 +273,87 @@ void SdlRenderer::submit(const BatchList& list) {
     if (b.clip && (b.clip->w <= 0 || b.clip->h <= 0)) continue;
     SDL_RenderSetClipRect(renderer_, b.clip ? &*b.clip : nullptr);
     size_t quads = b.vertices.size() / 4;
-    if (SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(),
-                           static_cast<int>(b.vertices.size()), quadIndices(quads),
-                           static_cast<int>(quads * 6)) != 0) {
-      log("renderer: geometry failed: %s", SDL_GetError());
-    }
-    ++stats_.geometryCalls;
     stats_.quads += static_cast<int>(quads);
+    if (!software_) {
+      geometry(b.texture, b.vertices.data(), quads);
+      continue;
+    }
+    // In software, upright rectangles are far cheaper as blits and fills than as triangles.
+    size_t run = 0;  // first quad of the pending run of triangles
+    for (size_t q = 0; q < quads; ++q) {
+      const SDL_Vertex* c = &b.vertices[q * 4];
+      if (!upright(c)) continue;
+      if (q > run) geometry(b.texture, &b.vertices[run * 4], q - run);
+      run = q + 1;
+      blit(b.texture, c);
+    }
+    if (quads > run) geometry(b.texture, &b.vertices[run * 4], quads - run);
   }
+}
+
+void SdlRenderer::geometry(SDL_Texture* texture, const SDL_Vertex* v, size_t quads) {
+  if (!texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (SDL_RenderGeometry(renderer_, texture, v, static_cast<int>(quads * 4), quadIndices(quads),
+                         static_cast<int>(quads * 6)) != 0) {
+    log("renderer: geometry failed: %s", SDL_GetError());
+  }
+  ++stats_.drawCalls;
+}
+
+bool SdlRenderer::upright(const SDL_Vertex* c) {
+  auto& p0 = c[0].position;
+  auto& p1 = c[1].position;
+  auto& p2 = c[2].position;
+  auto& p3 = c[3].position;
+  auto& t0 = c[0].tex_coord;
+  auto& t1 = c[1].tex_coord;
+  auto& t2 = c[2].tex_coord;
+  auto& t3 = c[3].tex_coord;
+  auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+  auto sameColor = [](SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  return same(p0.y, p1.y) && same(p2.y, p3.y) && same(p0.x, p3.x) && same(p1.x, p2.x) &&
+         same(t0.y, t1.y) && same(t2.y, t3.y) && same(t0.x, t3.x) && same(t1.x, t2.x) &&
+         sameColor(c[0].color, c[1].color) && sameColor(c[0].color, c[2].color) &&
+         sameColor(c[0].color, c[3].color);
+}
+
+void SdlRenderer::blit(SDL_Texture* texture, const SDL_Vertex* c) {
+  const SDL_FPoint& p0 = c[0].position;  // bottom-left of the quad as drawn
+  const SDL_FPoint& p2 = c[2].position;  // top-right
+  SDL_FRect dst{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x),
+                std::fabs(p2.y - p0.y)};
+  SDL_Color col = c[0].color;
+  ++stats_.drawCalls;
+  if (!texture) {
+    // Opaque fills need no blending, which costs more than the fill itself.
+    SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return;
+  }
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  const SDL_FPoint& u0 = c[0].tex_coord;
+  const SDL_FPoint& u2 = c[2].tex_coord;
+  float sx0 = std::min(u0.x, u2.x) * static_cast<float>(w);
+  float sx1 = std::max(u0.x, u2.x) * static_cast<float>(w);
+  float sy0 = std::min(u0.y, u2.y) * static_cast<float>(h);
+  float sy1 = std::max(u0.y, u2.y) * static_cast<float>(h);
+  SDL_Rect src{static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)),
+               static_cast<int>(std::lround(sx1 - sx0)), static_cast<int>(std::lround(sy1 - sy0))};
+  if (src.w <= 0 || src.h <= 0) return;
+  // Mirrored when the picture runs against the quad: x from the left edge, y from the top.
+  int flip = SDL_FLIP_NONE;
+  if ((p2.x - p0.x) * (u2.x - u0.x) < 0) flip |= SDL_FLIP_HORIZONTAL;
+  if ((p2.y - p0.y) * (u2.y - u0.y) < 0) flip |= SDL_FLIP_VERTICAL;
+  SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(texture, col.a);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr,
+                    static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 void SdlRenderer::drawRect(const Affine& world, const Rect& rect, Color4B color) {
@@ -438,26 +514,50 @@ void SdlRenderer::drawPlaceholder(const Affine& world, const std::string& image,
   Affine px = toPixels(world);
   float w = std::fabs(rect.size.width), h = std::fabs(rect.size.height);
   Rect r{std::min(rect.minX(), rect.maxX()), std::min(rect.minY(), rect.maxY()), w, h};
+  // How long a node unit is on screen (in design points) along x and y: the border and the
+  // label keep their on-screen size however the node is scaled.
+  float sx = std::hypot(world.a, world.b), sy = std::hypot(world.c, world.d);
+  if (sx < 1e-6f || sy < 1e-6f) return;
   SDL_Vertex v[5 * 4];
   quad(px, r, modulate(look.fill, tint, opacity), v);
-  float b = std::min({2.0f, w / 4, h / 4});
+  float bx = std::min(2.0f / sx, w / 4), by = std::min(2.0f / sy, h / 4);
   SDL_Color bc = modulate(look.border, tint, opacity);
-  quad(px, {r.minX(), r.minY(), w, b}, bc, v + 4);
-  quad(px, {r.minX(), r.maxY() - b, w, b}, bc, v + 8);
-  quad(px, {r.minX(), r.minY() + b, b, h - 2 * b}, bc, v + 12);
-  quad(px, {r.maxX() - b, r.minY() + b, b, h - 2 * b}, bc, v + 16);
+  quad(px, {r.minX(), r.minY(), w, by}, bc, v + 4);
+  quad(px, {r.minX(), r.maxY() - by, w, by}, bc, v + 8);
+  quad(px, {r.minX(), r.minY() + by, bx, h - 2 * by}, bc, v + 12);
+  quad(px, {r.maxX() - bx, r.minY() + by, bx, h - 2 * by}, bc, v + 16);
   emit(nullptr, v, 5);
-  if (look.label.empty() || h < 10 || w < 10) return;
-  // The label shrinks until it fits the box (down to a readable minimum).
-  float size = std::clamp(h * 0.28f, 9.f, 22.f);
-  int maxWidth = static_cast<int>((w - 2 * b - 4) * scale_);
-  TextLayout layout;
-  for (;; size -= 2) {
-    layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))),
-                            look.label, maxWidth);
-    if (size <= 9 || (layout.height() <= (h - 2 * b) * scale_ && layout.lines.size() <= 2)) break;
+  float sw = (w - 2 * bx) * sx, sh = (h - 2 * by) * sy;  // the inner box on screen
+  if (look.label.empty() || sw < 8 || sh < 8) return;
+  // The label reads upright and unmirrored whatever the node's scale: it is laid out in a frame
+  // at the box's centre whose up is the node's up.
+  Vec2 centre = world.apply({r.midX(), r.midY()});
+  float upX = world.c / sy, upY = world.d / sy;
+  Affine frame;
+  frame.a = upY;
+  frame.b = -upX;
+  frame.c = upX;
+  frame.d = upY;
+  frame.tx = centre.x;
+  frame.ty = centre.y;
+  // The label shrinks until it fits the box (down to a readable minimum). The fitted layout
+  // is kept: placeholders are drawn every frame.
+  int maxWidth = static_cast<int>((sw - 4) * scale_);
+  int boxHeight = static_cast<int>(sh * scale_);
+  std::string key = look.label + '\x1f' + std::to_string(maxWidth) + 'x' +
+                    std::to_string(boxHeight) + '@' + std::to_string(std::lround(scale_ * 1000));
+  auto it = placeholderLayouts_.find(key);
+  if (it == placeholderLayouts_.end()) {
+    if (placeholderLayouts_.size() > 4096) placeholderLayouts_.clear();
+    TextLayout layout;
+    for (float size = std::clamp(sh * 0.28f, 9.f, 22.f);; size -= 2) {
+      layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))),
+                              look.label, maxWidth);
+      if (size <= 9 || (layout.height() <= boxHeight && layout.lines.size() <= 2)) break;
+    }
+    it = placeholderLayouts_.emplace(std::move(key), std::move(layout)).first;
   }
-  drawLayout(world, layout, {r.minX() + b, r.minY() + b, w - 2 * b, h - 2 * b}, 1, 1,
+  drawLayout(frame, it->second, {-sw / 2, -sh / 2, sw, sh}, 1, 1,
              modulate(look.text, tint, opacity));
 }
 
@@ -512,8 +612,14 @@ void SdlRenderer::drawText(const Affine& world, const std::string& text, const R
                            const TextStyle& style, uint8_t opacity) {
   if (text.empty() || opacity == 0) return;
   int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale_)));
-  // A box as wide as the measured text must not wrap through rounding: allow two pixels.
-  int maxWidth = box.size.width > 0 ? static_cast<int>(std::ceil(box.size.width * scale_)) + 2 : 0;
+  // Text wraps only in a box with room for more than one line (a text area); a one-line label
+  // narrower than its text overflows its box instead. A box as wide as the text must not wrap
+  // through rounding: allow two pixels.
+  int maxWidth = 0;
+  if (TTF_Font* f = glyphs_.font(style.font, pixelSize);
+      f && box.size.width > 0 && box.size.height * scale_ >= 1.5f * TTF_FontLineSkip(f)) {
+    maxWidth = static_cast<int>(std::ceil(box.size.width * scale_)) + 2;
+  }
   TextLayout layout = glyphs_.layout(style.font, pixelSize, text, maxWidth);
   drawLayout(world, layout, box, style.hAlign, style.vAlign,
              {style.color.r, style.color.g, style.color.b, opacity});
@@ -643,7 +749,9 @@ void SdlRenderer::compositeThroughMask(ClipLevel& level) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(),
                        outWidth_ * 4);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);  // the content's fills changed it
   SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   scratch_ = level.mask;
   for (auto& v : scratch_) v.color = {255, 255, 255, 255};
   size_t quads = scratch_.size() / 4;

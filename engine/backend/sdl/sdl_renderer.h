@@ -106,6 +106,10 @@ class SdlRenderer : public Renderer {
   void drawLayout(const Affine& world, const TextLayout& layout, const Rect& box, int hAlign,
                   int vAlign, SDL_Color color);
   void submit(const BatchList& list);
+  void geometry(SDL_Texture* texture, const SDL_Vertex* v, size_t quads);
+  // An axis-aligned quad whose picture is upright or mirrored, in one colour: a blit or fill.
+  static bool upright(const SDL_Vertex* quad);
+  void blit(SDL_Texture* texture, const SDL_Vertex* quad);
   // Mask region as disjoint pixel rectangles; false when a mask quad is not axis-aligned.
   bool maskRects(const ClipLevel& level, std::vector<SDL_Rect>& out) const;
   void compositeThroughMask(ClipLevel& level);
@@ -117,10 +121,12 @@ class SdlRenderer : public Renderer {
   GlyphAtlas glyphs_;
   int outWidth_ = 1024, outHeight_ = 768;
   float scale_ = 1;
+  bool software_ = false;
   BatchList screen_;
   std::vector<std::unique_ptr<ClipLevel>> levels_;
   size_t depth_ = 0;
   std::unordered_map<std::string, Picture> pictures_;
+  std::unordered_map<std::string, TextLayout> placeholderLayouts_;
   struct PooledTexture {
     SDL_Texture* texture;
     SDL_TextureAccess access;

@@ -375,6 +375,17 @@ TEST_F(Offscreen, TextAlignsInItsBoxAndWraps) {
   // Wrapped: ink in the box's upper rows, none to the right of the box.
   EXPECT_GT(inkInColumns(500, 600, 420, 500), 20);
   EXPECT_EQ(inkInColumns(600, 700, 300, 500), 0);
+  // A one-line box narrower than its text does not wrap: the line overflows both sides.
+  auto narrow = make<TextNode>();
+  narrow->text = "一二三四五六七八";
+  narrow->style = style;
+  narrow->setContentSize({60, 26});
+  narrow->setPosition(200, 100);
+  scene->addChild(narrow);
+  render();
+  EXPECT_GT(inkInColumns(150, 200, 100, 126), 20);
+  EXPECT_GT(inkInColumns(260, 310, 100, 126), 20);
+  EXPECT_EQ(inkInColumns(150, 310, 60, 100), 0);
 }
 
 TEST_F(Offscreen, GlyphsAreRenderedOncePerFontSizeAndCodePoint) {
