@@ -10,7 +10,9 @@
   "+", with the movements name + "_stand" (looping) and name + "_attack";
 - the sprite sheets "head.plist", "other.plist", "skill_head.plist" and "skill_name.plist" with
   every frame the screens look up by species (heads, portraits, skill titles, ability icons,
-  reward pictures).
+  reward pictures);
+- the battle's two particle effects, "Particles/fighting_heal.plist" (a heal) and
+  "Particles/fighting_stealblood.plist" (life stolen, carried from the target to the thief).
 
 Movement lengths are frames at 60 fps. They set the pace of a battle: an action waits for the
 attack marker and then for the attacker's own attack movement, so an attack reads as a flash
@@ -128,6 +130,31 @@ def sheet_files(out):
          sheet("skill_name.png", [("skill_" + s + ".png", 320, 80) for s in skills]))
 
 
+PARTICLES = {
+    # Green sparks rising from the healed creature for half a second.
+    "fighting_heal": {
+        "texture": "Particles/heal_spark.png", "duration": 0.5, "emissionRate": 80,
+        "maxParticles": 60, "life": 0.8, "lifeVariance": 0.2,
+        "startColor": [120, 255, 120, 255], "startColorVariance": [20, 0, 20, 0],
+        "endColor": [60, 200, 60, 0], "startSize": 18, "startSizeVariance": 6, "endSize": 4,
+        "speed": 80, "speedVariance": 20, "angle": 90, "angleVariance": 30,
+        "gravity": [0, 40], "sourcePositionVariance": [40, 10], "positionType": "free",
+        "additive": True},
+    # A red trail that travels with its batch for the second the steal takes.
+    "fighting_stealblood": {
+        "texture": "Particles/blood_spark.png", "duration": 1.0, "emissionRate": 120,
+        "maxParticles": 120, "life": 0.4, "lifeVariance": 0.1,
+        "startColor": [255, 40, 40, 255], "endColor": [160, 0, 0, 0],
+        "startSize": 20, "startSizeVariance": 4, "endSize": 6, "speed": 20, "angleVariance": 180,
+        "sourcePositionVariance": [8, 8], "positionType": "relative", "additive": True},
+}
+
+
+def particle_files(out):
+    for name, doc in PARTICLES.items():
+        dump(os.path.join(out, "Particles", name + ".plist"), doc)
+
+
 def widget(name, kind, x, y, w=None, h=None, **extra):
     d = {"name": name, "kind": kind, "x": x, "y": y}
     if w is not None:
@@ -181,6 +208,7 @@ def main():
     effect_files(out)
     creature_files(out)
     sheet_files(out)
+    particle_files(out)
     fight_layout(out)
 
 
