@@ -1,6 +1,10 @@
-// The cost of one frame of a busy screen drawn by the SDL renderer into an offscreen software
-// surface at 1366 x 768: the tree's update and visit, batching, the glyph atlas and SDL's
-// software rasterizer. Reported in ms per frame, with the quads and SDL draw calls of a frame.
+// The cost of one frame drawn by the SDL renderer into an offscreen software surface at
+// 1366 x 768: the tree's update and visit, batching, the glyph atlas and SDL's software
+// rasterizer. A synthetic busy screen and the real battle scene of a mid-campaign stage.
+// Reported in ms per frame, with the quads and SDL draw calls of a frame.
+//
+// LONGGU_FRAME_PNG=path writes the busy screen's last frame, LONGGU_BATTLE_PNG=path the battle
+// five seconds in (the picture in docs/ is made this way).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +20,11 @@
 #include "engine/services/log.h"
 #include "engine/testing/test_driver.h"
 #include "engine/ui/label.h"
+#include "game/battle/fight_menu.h"
+#include "game/battle/fight_setup.h"
+#include "game/data/helper.h"
+#include "game/profile/user_profile_manager.h"
+#include "game/sim/battle_runner.h"
 
 namespace {
 
@@ -115,7 +124,6 @@ void drawFrames(benchmark::State& state, bool withBackground) {
     driver.stepFrames(1);
     off.render(driver.director());
   }
-  // LONGGU_FRAME_PNG=path keeps the last frame, to look at what was measured.
   if (const char* png = std::getenv("LONGGU_FRAME_PNG"); png && withBackground) off.savePng(png);
   const sdl::RenderStats& s = off.lastFrameStats();
   state.counters["quads"] = s.quads;
@@ -128,6 +136,54 @@ void BM_BusyScreenWithoutBackground(benchmark::State& state) { drawFrames(state,
 
 BENCHMARK(BM_BusyScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyScreenWithoutBackground)->Unit(benchmark::kMillisecond);
+
+// Stage 60 fought by a chapter-6 team, drawn from five seconds in, while the battle runs; with
+// draw_only the battle's own frame work is left out of the time.
+void BM_BattleScene(benchmark::State& state) {
+  bool drawOnly = state.range(0) != 0;
+  setLogToStderr(false);
+  BattleRunner runner(LONGGU_RESOURCES);  // the data tables and an in-memory store
+  if (!runner.ready()) {
+    state.SkipWithError(("cannot load the data files: " + runner.error()).c_str());
+    return;
+  }
+  BattleSetup setup;
+  setup.stage = 60;
+  setup.seed = 7;
+  setup.team = {"1_15_28_1_0_0_0_0", "2_26_28_2_0_0_0_0", "3_53_30_3_0_0_0_0", "4_8_28_4_0_0_0_0"};
+  FightSetup fight;
+  std::string error;
+  if (!FightSetup::fromRecord(setup, fight, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  TestDriver driver({1366, 768});
+  sdl::OffscreenRenderer off(1366, 768);
+  if (!off.ok()) {
+    state.SkipWithError(off.error().c_str());
+    return;
+  }
+  Helper::currentLevel = setup.stage;
+  RefPtr<UserProfile> profile = UserProfileManager::initUserProfile();
+  profile->creatureList = fight.team;
+  profile->gameLevel = setup.stage;
+  UserProfileManager::saveProfile(profile.get());
+  driver.director().runWithScene(FightMenu::scene(fight));
+  driver.stepSeconds(5);
+  off.render(driver.director());
+  if (const char* png = std::getenv("LONGGU_BATTLE_PNG")) off.savePng(png);
+  for (auto _ : state) {
+    if (drawOnly) state.PauseTiming();
+    driver.stepFrames(1);
+    if (drawOnly) state.ResumeTiming();
+    off.render(driver.director());
+  }
+  const sdl::RenderStats& s = off.lastFrameStats();
+  state.counters["quads"] = s.quads;
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["placeholders"] = s.placeholders;
+}
+BENCHMARK(BM_BattleScene)->ArgName("draw_only")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -94,15 +94,19 @@ int GlyphAtlas::fontId(const std::string& file) {
 }
 
 TTF_Font* GlyphAtlas::font(const std::string& fontName, int pixelSize) {
-  int id = fontId(fontFile(fontName));
+  return fontById(fontId(fontFile(fontName)), pixelSize);
+}
+
+TTF_Font* GlyphAtlas::fontById(int id, int pixelSize) {
+  if (id < 0 || id >= static_cast<int>(fontFiles_.size())) return nullptr;
   pixelSize = std::clamp(pixelSize, 1, 512);
   auto key = std::make_pair(id, pixelSize);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   if (failedFonts_.count(id)) return nullptr;
-  TTF_Font* f = TTF_OpenFont(fontFiles_[static_cast<size_t>(id)].c_str(), pixelSize);
+  const std::string& file = fontFiles_[static_cast<size_t>(id)];
+  TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
   if (!f) {
-    log("text: cannot open font \"%s\": %s", fontFiles_[static_cast<size_t>(id)].c_str(),
-        TTF_GetError());
+    log("text: cannot open font \"%s\": %s", file.c_str(), TTF_GetError());
     failedFonts_[id] = true;
     return nullptr;
   }
@@ -159,24 +163,43 @@ const Glyph* GlyphAtlas::glyph(const std::string& fontName, int pixelSize, char3
   }
   g.advance = advance;
   g.offsetX = std::min(0, minx);
-  if (maxx > minx) {
-    if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255})) {
-      SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
-                              ? s
-                              : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-      Page* page = nullptr;
-      SDL_Rect at{};
-      if (argb && place(argb->w, argb->h, page, at)) {
-        SDL_LockSurface(argb);
-        SDL_UpdateTexture(page->texture, &at, argb->pixels, argb->pitch);
-        SDL_UnlockSurface(argb);
-        g.page = page->texture;
-        g.src = at;
-      }
-      if (argb && argb != s) SDL_FreeSurface(argb);
-      SDL_FreeSurface(s);
-    }
+  g.font = key.font;
+  g.size = pixelSize;
+  g.codePoint = cp;
+  if (maxx > minx) render(f, cp, SDL_Color{255, 255, 255, 255}, g);
+  return &glyphs_.emplace(key, g).first->second;
+}
+
+bool GlyphAtlas::render(TTF_Font* f, char32_t cp, SDL_Color color, Glyph& g) {
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, color);
+  if (!s) return false;
+  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? s
+                          : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  Page* page = nullptr;
+  SDL_Rect at{};
+  bool placed = argb && place(argb->w, argb->h, page, at);
+  if (placed) {
+    SDL_LockSurface(argb);
+    SDL_UpdateTexture(page->texture, &at, argb->pixels, argb->pitch);
+    SDL_UnlockSurface(argb);
+    g.page = page->texture;
+    g.src = at;
   }
+  if (argb && argb != s) SDL_FreeSurface(argb);
+  SDL_FreeSurface(s);
+  return placed;
+}
+
+const Glyph* GlyphAtlas::coloured(const Glyph& white, SDL_Color color) {
+  uint32_t rgb = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
+  if (rgb == 0xFFFFFF || !white.page) return &white;
+  Key key{white.font, white.size, white.codePoint, rgb};
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  Glyph g = white;
+  g.page = nullptr;
+  TTF_Font* f = fontById(white.font, white.size);
+  if (!f || !render(f, white.codePoint, {color.r, color.g, color.b, 255}, g)) return &white;
   return &glyphs_.emplace(key, g).first->second;
 }
 

@@ -19,6 +19,8 @@ struct Glyph {
   SDL_Rect src{};               // in the page
   int offsetX = 0;              // pen to the bitmap's left edge
   int advance = 0;
+  int font = 0, size = 0;  // what it was rendered from
+  char32_t codePoint = 0;
 };
 
 // One line of laid-out text: glyphs with their pen positions, in pixels.
@@ -51,8 +53,11 @@ class GlyphAtlas {
 
   // Null when the font file cannot be opened (logged once per file).
   TTF_Font* font(const std::string& fontName, int pixelSize);
-  // Null when the font is unavailable.
+  // Null when the font is unavailable. Glyphs are white, to be tinted when drawn.
   const Glyph* glyph(const std::string& fontName, int pixelSize, char32_t codePoint);
+  // The glyph rendered in a colour of its own: software blits of tinted glyphs are many times
+  // slower than plain ones, and a screen uses few text colours.
+  const Glyph* coloured(const Glyph& white, SDL_Color color);
 
   // Lays `text` out; lines break at "\n" and, when maxWidth > 0, before the character that
   // would overflow it (at the last space when the line has one and the break falls in a word).
@@ -67,19 +72,25 @@ class GlyphAtlas {
     int font;
     int size;
     char32_t cp;
+    uint32_t rgb = 0xFFFFFF;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
     size_t operator()(const Key& k) const {
-      return (static_cast<size_t>(k.font) * 1000003u + static_cast<size_t>(k.size)) * 2654435761u ^
-             static_cast<size_t>(k.cp);
+      return ((static_cast<size_t>(k.font) * 1000003u + static_cast<size_t>(k.size)) * 2654435761u ^
+              static_cast<size_t>(k.cp)) *
+                 31u ^
+             k.rgb;
     }
   };
+  // Renders `cp` in `color` into the atlas; false when it cannot.
+  bool render(TTF_Font* f, char32_t cp, SDL_Color color, Glyph& g);
   struct Page {
     SDL_Texture* texture = nullptr;
     int shelfY = 0, shelfHeight = 0, cursorX = 0;
   };
   int fontId(const std::string& file);
+  TTF_Font* fontById(int id, int pixelSize);
   bool place(int w, int h, Page*& page, SDL_Rect& at);
 
   SDL_Renderer* renderer_;

@@ -68,7 +68,10 @@ PlaceholderLook placeholderLook(const std::string& image, const std::string& lab
   }
   float luma = 0.299f * look.fill.r + 0.587f * look.fill.g + 0.114f * look.fill.b;
   look.border = luma > 110 ? scaled(look.fill, 0.5f) : scaled(look.fill, 1.7f);
-  look.text = luma > 150 ? Color3B{20, 20, 20} : Color3B{255, 255, 255};
+  // The label is a watermark: readable, yet quieter than the texts a widget draws over it.
+  Color3B ink = luma > 150 ? Color3B{20, 20, 20} : Color3B{255, 255, 255};
+  auto mix = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * 2 + b * 3) / 5); };
+  look.text = {mix(look.fill.r, ink.r), mix(look.fill.g, ink.g), mix(look.fill.b, ink.b)};
   if (look.border == look.fill) look.border = {200, 200, 200};
   return look;
 }

@@ -16,6 +16,8 @@ namespace eng::sdl {
 namespace {
 constexpr size_t kMaxScissorQuads = 256;
 constexpr float kMaxTile = 256;  // pixels and texels a textured triangle may span
+constexpr int kFillTile = 64;
+constexpr size_t kMaxFillTiles = 1024;
 
 bool sameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
   if (a.has_value() != b.has_value()) return false;
@@ -106,6 +108,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(
 SdlRenderer::~SdlRenderer() {
   forgetPictures();
   for (auto& p : pool_) SDL_DestroyTexture(p.texture);
+  for (auto& [c, t] : fillTiles_)
+    if (t) SDL_DestroyTexture(t);
 }
 
 void SdlRenderer::forgetPictures() {
@@ -319,6 +323,46 @@ bool SdlRenderer::upright(const SDL_Vertex* c) {
          sameColor(c[0].color, c[3].color);
 }
 
+void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
+  int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+  int x1 = static_cast<int>(std::lround(dst.x + dst.w));
+  int y1 = static_cast<int>(std::lround(dst.y + dst.h));
+  if (x1 <= x0 || y1 <= y0) return;
+  // SDL's fill pays a large cost per row, so narrow fills are copied from a tile of the colour
+  // instead; wide ones fill (opaque ones without blending, which costs more than the fill).
+  SDL_Texture* tile = x1 - x0 < 256 ? fillTile(col) : nullptr;
+  if (!tile) {
+    SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRect(renderer_, &r);
+    return;
+  }
+  for (int y = y0; y < y1; y += kFillTile) {
+    for (int x = x0; x < x1; x += kFillTile) {
+      SDL_Rect src{0, 0, std::min(kFillTile, x1 - x), std::min(kFillTile, y1 - y)};
+      SDL_Rect to{x, y, src.w, src.h};
+      SDL_RenderCopy(renderer_, tile, &src, &to);
+    }
+  }
+}
+
+SDL_Texture* SdlRenderer::fillTile(SDL_Color col) {
+  uint32_t argb =
+      (uint32_t{col.a} << 24) | (uint32_t{col.r} << 16) | (uint32_t{col.g} << 8) | col.b;
+  if (auto it = fillTiles_.find(argb); it != fillTiles_.end()) return it->second;
+  if (fillTiles_.size() >= kMaxFillTiles) return nullptr;  // a fade through many colours
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     kFillTile, kFillTile);
+  if (t) {
+    std::vector<Uint32> pixels(static_cast<size_t>(kFillTile * kFillTile), argb);
+    SDL_UpdateTexture(t, nullptr, pixels.data(), kFillTile * 4);
+    SDL_SetTextureBlendMode(t, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
+  fillTiles_.emplace(argb, t);
+  return t;
+}
+
 void SdlRenderer::blit(SDL_Texture* texture, const SDL_Vertex* c) {
   const SDL_FPoint& p0 = c[0].position;  // bottom-left of the quad as drawn
   const SDL_FPoint& p2 = c[2].position;  // top-right
@@ -327,10 +371,7 @@ void SdlRenderer::blit(SDL_Texture* texture, const SDL_Vertex* c) {
   SDL_Color col = c[0].color;
   ++stats_.drawCalls;
   if (!texture) {
-    // Opaque fills need no blending, which costs more than the fill itself.
-    SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-    SDL_RenderFillRectF(renderer_, &dst);
+    fill(dst, col);
     return;
   }
   int w = 0, h = 0;
@@ -350,8 +391,13 @@ void SdlRenderer::blit(SDL_Texture* texture, const SDL_Vertex* c) {
   if ((p2.y - p0.y) * (u2.y - u0.y) < 0) flip |= SDL_FLIP_VERTICAL;
   SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(texture, col.a);
-  SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr,
-                    static_cast<SDL_RendererFlip>(flip));
+  // The plain copy is the fast one; mirroring goes through the general path.
+  if (flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  } else {
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
 }
@@ -498,7 +544,8 @@ void SdlRenderer::drawAnimated(const Affine& world, const std::string& image, co
   std::string move = movement;
   if (move.compare(0, armature.size() + 1, armature + "_") == 0)
     move = move.substr(armature.size() + 1);
-  drawPlaceholder(posed, key, rect, tint, shown, move.empty() ? title : title + "\n" + move);
+  bool sameName = move.empty() || move == armature || move == title;
+  drawPlaceholder(posed, key, rect, tint, shown, sameName ? title : title + "\n" + move);
   if (!movement.empty() && shown > 0) {
     SDL_Vertex v[4];
     quad(toPixels(world), {rect.minX(), rect.minY(), w * p, std::min(4.f, h / 8)},
@@ -581,12 +628,18 @@ void SdlRenderer::drawLayout(const Affine& world, const TextLayout& layout, cons
     float x0 = hAlign == 0   ? box.minX()
                : hAlign == 2 ? box.maxX() - lineWidth
                              : box.midX() - lineWidth / 2;
-    for (auto& [g, pen] : line.glyphs) {
-      if (!g->page) continue;
+    for (auto& [white, pen] : line.glyphs) {
+      if (!white->page) continue;
+      const Glyph* g = white;
+      SDL_Color c = color;
+      if (software_ && (c.r != 255 || c.g != 255 || c.b != 255)) {
+        g = glyphs_.coloured(*white, c);
+        if (g != white) c = {255, 255, 255, c.a};
+      }
       float gw = static_cast<float>(g->src.w) * inv, gh = static_cast<float>(g->src.h) * inv;
       float gx = x0 + static_cast<float>(pen + g->offsetX) * inv;
       SDL_Vertex v[4];
-      quad(px, {gx, lineTop - gh, gw, gh}, color, v);
+      quad(px, {gx, lineTop - gh, gw, gh}, c, v);
       if (snap) {
         float dx = std::round(v[3].position.x) - v[3].position.x;
         float dy = std::round(v[3].position.y) - v[3].position.y;

@@ -110,6 +110,8 @@ class SdlRenderer : public Renderer {
   // An axis-aligned quad whose picture is upright or mirrored, in one colour: a blit or fill.
   static bool upright(const SDL_Vertex* quad);
   void blit(SDL_Texture* texture, const SDL_Vertex* quad);
+  void fill(const SDL_FRect& dst, SDL_Color color);
+  SDL_Texture* fillTile(SDL_Color color);
   // Mask region as disjoint pixel rectangles; false when a mask quad is not axis-aligned.
   bool maskRects(const ClipLevel& level, std::vector<SDL_Rect>& out) const;
   void compositeThroughMask(ClipLevel& level);
@@ -127,6 +129,7 @@ class SdlRenderer : public Renderer {
   size_t depth_ = 0;
   std::unordered_map<std::string, Picture> pictures_;
   std::unordered_map<std::string, TextLayout> placeholderLayouts_;
+  std::unordered_map<uint32_t, SDL_Texture*> fillTiles_;  // by ARGB
   struct PooledTexture {
     SDL_Texture* texture;
     SDL_TextureAccess access;

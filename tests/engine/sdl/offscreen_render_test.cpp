@@ -330,6 +330,43 @@ TEST_F(Offscreen, ChineseLabelsLeaveInkInTheirBoxOnly) {
   EXPECT_EQ(outside, 0);
 }
 
+struct InkCase {
+  const char* name;
+  Color3B color;
+  uint8_t opacity;
+  Color4B brightest;  // the strongest ink over black
+};
+
+class TextInk : public Offscreen, public testing::WithParamInterface<InkCase> {};
+
+TEST_P(TextInk, KeepsItsColourAndOpacity) {
+  auto scene = start(1024, 768);
+  auto label = make<TextNode>();
+  label->text = "龙骨龙骨";
+  label->style.size = 30;
+  label->style.color = GetParam().color;
+  label->setOpacity(GetParam().opacity);
+  label->setContentSize({200, 40});
+  label->setPosition(100, 100);
+  scene->addChild(label);
+  render();
+  Color4B best{0, 0, 0, 255};
+  for (float y = 100; y < 140; ++y)
+    for (float x = 100; x < 300; ++x) {
+      Color4B c = at(x, y);
+      if (c.r + c.g + c.b > best.r + best.g + best.b) best = c;
+    }
+  EXPECT_TRUE(near(best, GetParam().brightest, 6)) << str(best);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, TextInk,
+    testing::Values(InkCase{"White", {255, 255, 255}, 255, {255, 255, 255, 255}},
+                    InkCase{"Gold", {255, 200, 0}, 255, {255, 200, 0, 255}},
+                    InkCase{"HalfFaded", {255, 255, 255}, 128, {128, 128, 128, 255}},
+                    InkCase{"FadedRed", {255, 0, 0}, 128, {128, 0, 0, 255}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Offscreen, TextAlignsInItsBoxAndWraps) {
   auto scene = start(1024, 768);
   TextStyle style;
