@@ -6,6 +6,7 @@
 #include "engine/assets/descriptor_reader.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/log.h"
+#include "engine/services/parse_cache.h"
 
 namespace eng {
 
@@ -90,6 +91,13 @@ std::vector<ArmatureData> readFile(const std::string& body, const std::string& f
   return out;
 }
 
+using ParsedFile = std::vector<std::shared_ptr<const ArmatureData>>;
+
+ParseCache<ParsedFile>& parsedFiles() {
+  static ParseCache<ParsedFile> parsed;
+  return parsed;
+}
+
 }  // namespace
 
 const MovementData* ArmatureData::movement(const std::string& name) const {
@@ -118,21 +126,28 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
 
 bool ArmatureDataManager::addArmatureFileInfoFromText(const std::string& file,
                                                       const std::string& body) {
-  std::vector<ArmatureData> parsed;
-  try {
-    parsed = readFile(body, file);
-  } catch (const descriptor::Fault& f) {
-    return fail("armature file \"" + file + "\": " + f.message);
+  std::shared_ptr<const ParsedFile> parsed = parsedFiles().find(file, body);
+  if (!parsed) {
+    try {
+      auto read = std::make_shared<ParsedFile>();
+      for (auto& ad : readFile(body, file))
+        read->push_back(std::make_shared<const ArmatureData>(std::move(ad)));
+      parsed = read;
+    } catch (const descriptor::Fault& f) {
+      return fail("armature file \"" + file + "\": " + f.message);
+    }
+    parsedFiles().keep(file, body, parsed);
   }
   removeArmatureFileInfo(file);
   auto& names = byFile_[file];
-  for (auto& ad : parsed) {
-    std::string name = ad.name;
+  // The data is immutable, so registering a file again shares it with earlier registrations.
+  for (const auto& ad : *parsed) {
+    const std::string& name = ad->name;
     if (auto it = armatures_.find(name); it != armatures_.end() && it->second->file != file) {
       log("armature \"%s\" of \"%s\" replaces the one of \"%s\"", name.c_str(), file.c_str(),
           it->second->file.c_str());
     }
-    armatures_[name] = std::make_shared<const ArmatureData>(std::move(ad));
+    armatures_[name] = ad;
     names.push_back(name);
   }
   return true;

@@ -1,11 +1,13 @@
 #include "engine/assets/sprite_frame_cache.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "engine/assets/descriptor_reader.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/log.h"
+#include "engine/services/parse_cache.h"
 
 namespace eng {
 
@@ -58,6 +60,11 @@ std::vector<SpriteFrame> readSheet(const std::string& body, const std::string& f
   return out;
 }
 
+ParseCache<std::vector<SpriteFrame>>& parsedSheets() {
+  static ParseCache<std::vector<SpriteFrame>> parsed;
+  return parsed;
+}
+
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::shared() {
@@ -86,15 +93,21 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& descriptor,
 bool SpriteFrameCache::addSpriteFramesFromText(const std::string& descriptor,
                                                const std::string& text,
                                                const std::string& texture) {
-  std::vector<SpriteFrame> frames;
-  try {
-    frames = readSheet(text, descriptor, texture);
-  } catch (const descriptor::Fault& f) {
-    return fail("sprite sheet \"" + descriptor + "\": " + f.message);
+  // The sheet picture named by the caller is part of what was parsed.
+  const std::string key = texture + '\n' + descriptor;
+  std::shared_ptr<const std::vector<SpriteFrame>> parsed = parsedSheets().find(key, text);
+  if (!parsed) {
+    try {
+      parsed =
+          std::make_shared<const std::vector<SpriteFrame>>(readSheet(text, descriptor, texture));
+    } catch (const descriptor::Fault& f) {
+      return fail("sprite sheet \"" + descriptor + "\": " + f.message);
+    }
+    parsedSheets().keep(key, text, parsed);
   }
   removeSpriteFramesFromFile(descriptor);
   auto& names = byFile_[descriptor];
-  for (auto& f : frames) {
+  for (const SpriteFrame& f : *parsed) {
     // A frame name another sheet defined moves to this one.
     if (auto it = owner_.find(f.name); it != owner_.end() && it->second != descriptor) {
       auto& theirs = byFile_[it->second];
@@ -102,7 +115,7 @@ bool SpriteFrameCache::addSpriteFramesFromText(const std::string& descriptor,
     }
     owner_[f.name] = descriptor;
     names.push_back(f.name);
-    frames_[f.name] = std::move(f);
+    frames_[f.name] = f;
   }
   return true;
 }

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/services/log.h"
 
@@ -97,18 +95,29 @@ bool FileUtils::isFileExist(const std::string& name) const {
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {
   const std::string path = fullPathForFilename(name);
   if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Plain reads into a buffer of the file's size: screens read their files each time they open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     log("FileUtils: cannot read %s", path.c_str());
     return std::nullopt;
   }
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) {
-    log("FileUtils: error while reading %s", path.c_str());
-    return std::nullopt;
+  std::string out;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      log("FileUtils: error while reading %s", path.c_str());
+      return std::nullopt;
+    }
+    out.append(buf, static_cast<size_t>(n));
   }
-  return std::move(out).str();
+  ::close(fd);
+  return out;
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "engine/services/file_utils.h"
+#include "engine/services/parse_cache.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/label.h"
@@ -50,12 +53,56 @@ const std::map<std::string, std::set<std::string>> kKindFields = {
 
 std::string canonicalKind(const std::string& kind) { return kind == "Layout" ? "Panel" : kind; }
 
+// What one widget of a layout file says, checked and converted: reading a file once and building
+// its tree many times (every battle builds the same screen) costs only the building.
+// Unset optionals keep the new widget's own value.
+struct WidgetSpec {
+  std::string name, kind;
+  std::vector<WidgetSpec> children;
+
+  // Every kind
+  float x = 0, y = 0, width = -1, height = -1;
+  std::vector<float> anchor;
+  std::optional<bool> visible, enabled, touchEnabled, bright, focused, pressedZoom;
+  std::optional<Color3B> colour;
+  int opacity = 255;
+  float scale = 1, scaleX = -1e9f, scaleY = -1e9f, rotation = 0;
+  int tag = -1, zOrder = 0;
+
+  // Panel, ScrollView
+  std::optional<Color3B> backgroundColour;
+  int backgroundOpacity = 255;
+  std::string backgroundImage;
+  bool backgroundScale9 = false;
+  std::optional<bool> clipping;
+  int direction = 0;  // ScrollView: 2 unless given; LoadingBar: 0 unless given
+  float innerWidth = 0, innerHeight = 0;
+
+  // Pictures and texts
+  std::string normal, pressed, disabled;  // Button
+  std::string picture;                    // ImageView, LoadingBar
+  bool plist = false, scale9 = false, flipX = false;
+  std::vector<float> capInsets;
+  std::string text, font;
+  std::optional<float> fontSize;
+  std::optional<Color3B> textColour;
+  std::optional<int> hAlign, vAlign;
+  std::string fntFile;
+  std::string charMap, startChar = "0";
+  int itemWidth = 1, itemHeight = 1;
+  float percent = 0;
+  std::string placeholder;
+  int maxLength = 0;
+  bool password = false;
+};
+
 class Reader {
  public:
   explicit Reader(std::string path) : path_(std::move(path)) {}
   const std::string& error() const { return error_; }
 
-  RefPtr<Widget> document(const JsonValue& doc) {
+  // The root's spec, or null with error() set.
+  std::unique_ptr<WidgetSpec> document(const JsonValue& doc) {
     if (!doc.isObject()) return fail("", "the document must be a JSON object");
     for (auto& k : doc.keys())
       if (k != "version" && k != "root" && !isComment(k))
@@ -66,8 +113,8 @@ class Reader {
         return fail("", "\"version\" must be 1");
     }
     if (!doc.has("root")) return fail("", "missing \"root\" widget");
-    RefPtr<Widget> root = widget(doc["root"], "root", 0);
-    if (root) root->setLayoutFile(path_);
+    auto root = std::make_unique<WidgetSpec>();
+    if (!widget(doc["root"], "root", 0, *root)) return nullptr;
     return root;
   }
 
@@ -98,6 +145,14 @@ class Reader {
     out = static_cast<float>(d);
     return true;
   }
+  bool number(const JsonValue& o, const char* key, std::optional<float>& out,
+              const std::string& where, float lo, float hi) {
+    if (!o.has(key)) return true;
+    float v = 0;
+    if (!number(o, key, v, where, lo, hi)) return false;
+    out = v;
+    return true;
+  }
   bool integer(const JsonValue& o, const char* key, int& out, const std::string& where,
                int lo = -1000000000, int hi = 1000000000) {
     if (!o.has(key)) return true;
@@ -119,6 +174,14 @@ class Reader {
       return false;
     }
     out = v.asBool();
+    return true;
+  }
+  bool boolean(const JsonValue& o, const char* key, std::optional<bool>& out,
+               const std::string& where) {
+    if (!o.has(key)) return true;
+    bool b = false;
+    if (!boolean(o, key, b, where)) return false;
+    out = b;
     return true;
   }
   bool text(const JsonValue& o, const char* key, std::string& out, const std::string& where) {
@@ -151,13 +214,13 @@ class Reader {
     }
     return true;
   }
-  bool colour(const JsonValue& o, const char* key, Color3B& out, bool& given,
+  bool colour(const JsonValue& o, const char* key, std::optional<Color3B>& out,
               const std::string& where) {
     std::vector<float> c;
     if (!numbers(o, key, 3, c, where, 0, 255, true)) return false;
-    given = !c.empty();
-    if (given)
-      out = {static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2])};
+    if (!c.empty())
+      out = Color3B{static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]),
+                    static_cast<uint8_t>(c[2])};
     return true;
   }
   bool choice(const JsonValue& o, const char* key, const std::vector<std::string>& options,
@@ -174,11 +237,173 @@ class Reader {
     fail(where, std::string("\"") + key + "\" must be one of " + list);
     return false;
   }
+  bool choice(const JsonValue& o, const char* key, const std::vector<std::string>& options,
+              std::optional<int>& out, const std::string& where) {
+    if (!o.has(key)) return true;
+    int v = 0;
+    if (!choice(o, key, options, v, where)) return false;
+    out = v;
+    return true;
+  }
   static std::string fmt(float v) {
     std::string s = std::to_string(static_cast<long long>(v));
     return s;
   }
 
+  bool widget(const JsonValue& o, const std::string& at, int depth, WidgetSpec& w) {
+    if (depth > kMaxDepth)
+      return failB("widget at " + at, "widgets nest deeper than " + std::to_string(kMaxDepth));
+    if (!o.isObject()) return failB("widget at " + at, "a widget must be a JSON object");
+    if (!o.has("name") || !o["name"].isString() || o["name"].asString().empty())
+      return failB("widget at " + at, "missing \"name\" (a non-empty string)");
+    w.name = o["name"].asString();
+    std::string where = "widget \"" + w.name + "\"";
+    if (!o.has("kind") || !o["kind"].isString()) return failB(where, "missing \"kind\"");
+    w.kind = canonicalKind(o["kind"].asString());
+    auto fields = kKindFields.find(w.kind);
+    if (fields == kKindFields.end())
+      return failB(where, "unknown kind \"" + o["kind"].asString() + "\"");
+    for (auto& k : o.keys())
+      if (!kCommonFields.count(k) && !fields->second.count(k) && !isComment(k))
+        return failB(where, "unknown field \"" + k + "\" for a " + w.kind);
+
+    if (!kindFields(o, w, where)) return false;
+    if (!common(o, w, where)) return false;
+
+    if (o.has("children")) {
+      JsonValue kids = o["children"];
+      if (!kids.isArray()) return failB(where, "\"children\" must be an array");
+      w.children.resize(kids.size());
+      for (size_t i = 0; i < kids.size(); ++i) {
+        if (!widget(kids[i], w.name + "/children[" + std::to_string(i) + "]", depth + 1,
+                    w.children[i]))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  bool common(const JsonValue& o, WidgetSpec& w, const std::string& where) {
+    if (!number(o, "x", w.x, where) || !number(o, "y", w.y, where)) return false;
+    if (!number(o, "width", w.width, where, 0) || !number(o, "height", w.height, where, 0))
+      return false;
+    if ((w.width >= 0) != (w.height >= 0))
+      return failB(where, "\"width\" and \"height\" go together");
+    if (!numbers(o, "anchor", 2, w.anchor, where, -10, 10, false)) return false;
+    if (!boolean(o, "visible", w.visible, where) || !boolean(o, "enabled", w.enabled, where) ||
+        !boolean(o, "touchEnabled", w.touchEnabled, where) ||
+        !boolean(o, "bright", w.bright, where) || !boolean(o, "focused", w.focused, where) ||
+        !boolean(o, "pressedZoom", w.pressedZoom, where))
+      return false;
+    if (!colour(o, "colour", w.colour, where)) return false;
+    if (!integer(o, "opacity", w.opacity, where, 0, 255)) return false;
+    if (!number(o, "scale", w.scale, where, -100, 100) ||
+        !number(o, "scaleX", w.scaleX, where, -100, 100) ||
+        !number(o, "scaleY", w.scaleY, where, -100, 100) ||
+        !number(o, "rotation", w.rotation, where, -3600, 3600))
+      return false;
+    if (!integer(o, "tag", w.tag, where) || !integer(o, "zOrder", w.zOrder, where)) return false;
+    return true;
+  }
+
+  bool panel(const JsonValue& o, WidgetSpec& w, const std::string& where) {
+    if (!colour(o, "backgroundColour", w.backgroundColour, where)) return false;
+    if (!integer(o, "backgroundOpacity", w.backgroundOpacity, where, 0, 255)) return false;
+    if (!text(o, "backgroundImage", w.backgroundImage, where) ||
+        !boolean(o, "backgroundScale9", w.backgroundScale9, where) ||
+        !boolean(o, "clipping", w.clipping, where))
+      return false;
+    return true;
+  }
+
+  bool textStyle(const JsonValue& o, WidgetSpec& w, const std::string& where) {
+    return text(o, "text", w.text, where) && text(o, "font", w.font, where) &&
+           number(o, "fontSize", w.fontSize, where, 1, 500) &&
+           choice(o, "hAlign", {"left", "center", "right"}, w.hAlign, where) &&
+           choice(o, "vAlign", {"top", "center", "bottom"}, w.vAlign, where);
+  }
+
+  bool kindFields(const JsonValue& o, WidgetSpec& w, const std::string& where) {
+    const std::string& kind = w.kind;
+    if (kind == "Panel") return panel(o, w, where);
+    if (kind == "ScrollView") {
+      w.direction = 2;
+      return panel(o, w, where) &&
+             choice(o, "direction", {"none", "vertical", "horizontal", "both"}, w.direction,
+                    where) &&
+             number(o, "innerWidth", w.innerWidth, where, 0) &&
+             number(o, "innerHeight", w.innerHeight, where, 0);
+    }
+    if (kind == "Button") {
+      return text(o, "normal", w.normal, where) && text(o, "pressed", w.pressed, where) &&
+             text(o, "disabled", w.disabled, where) && boolean(o, "plist", w.plist, where) &&
+             boolean(o, "scale9", w.scale9, where) && text(o, "text", w.text, where) &&
+             text(o, "font", w.font, where) && number(o, "fontSize", w.fontSize, where, 1, 500) &&
+             colour(o, "textColour", w.textColour, where);
+    }
+    if (kind == "Label" || kind == "TextArea") return textStyle(o, w, where);
+    if (kind == "LabelBMFont") {
+      return text(o, "fntFile", w.fntFile, where) && text(o, "text", w.text, where) &&
+             number(o, "fontSize", w.fontSize, where, 1, 500);
+    }
+    if (kind == "LabelAtlas") {
+      if (!text(o, "text", w.text, where) || !text(o, "charMap", w.charMap, where) ||
+          !integer(o, "itemWidth", w.itemWidth, where, 1, 4096) ||
+          !integer(o, "itemHeight", w.itemHeight, where, 1, 4096) ||
+          !text(o, "startChar", w.startChar, where))
+        return false;
+      if (w.startChar.size() != 1) return failB(where, "\"startChar\" must be one character");
+      return true;
+    }
+    if (kind == "ImageView") {
+      return text(o, "picture", w.picture, where) && boolean(o, "plist", w.plist, where) &&
+             boolean(o, "scale9", w.scale9, where) && boolean(o, "flipX", w.flipX, where) &&
+             numbers(o, "capInsets", 4, w.capInsets, where, 0, 1e5f, false);
+    }
+    if (kind == "LoadingBar") {
+      return text(o, "picture", w.picture, where) && boolean(o, "plist", w.plist, where) &&
+             number(o, "percent", w.percent, where, 0, 100) &&
+             choice(o, "direction", {"left", "right"}, w.direction, where);
+    }
+    if (kind == "TextField") {
+      return text(o, "placeholder", w.placeholder, where) && text(o, "text", w.text, where) &&
+             text(o, "font", w.font, where) && number(o, "fontSize", w.fontSize, where, 1, 500) &&
+             integer(o, "maxLength", w.maxLength, where, 0, 100000) &&
+             boolean(o, "password", w.password, where);
+    }
+    return true;  // Widget: common fields only
+  }
+
+  std::string path_;
+  std::string error_;
+};
+
+// Builds the widgets of a spec, kind fields first, then the common ones, then the children.
+class Builder {
+ public:
+  RefPtr<Widget> build(const WidgetSpec& s) {
+    RefPtr<Widget> w = make(s.kind);
+    w->setName(s.name);
+    kindFields(s, w.get());
+    common(s, w.get());
+    auto* scroll = dynamic_cast<ScrollView*>(w.get());
+    for (const WidgetSpec& child : s.children) {
+      RefPtr<Widget> c = build(child);
+      if (scroll)
+        scroll->addChild(c, c->getLocalZOrder());
+      else
+        w->addChild(c, c->getLocalZOrder());
+    }
+    return w;
+  }
+
+  // Inner sizes of scroll views are applied once the view has its own size.
+  void finishScrollViews() {
+    for (auto& [sv, size] : pendingInner_) sv->setInnerContainerSize(size);
+    pendingInner_.clear();
+  }
+
+ private:
   static RefPtr<Widget> make(const std::string& kind) {
     if (kind == "Widget") return Widget::create();
     if (kind == "Panel") return Layout::create();
@@ -194,278 +419,121 @@ class Reader {
     return nullptr;
   }
 
-  RefPtr<Widget> widget(const JsonValue& o, const std::string& at, int depth) {
-    if (depth > kMaxDepth)
-      return fail("widget at " + at, "widgets nest deeper than " + std::to_string(kMaxDepth));
-    if (!o.isObject()) return fail("widget at " + at, "a widget must be a JSON object");
-    std::string name;
-    if (!o.has("name") || !o["name"].isString() || o["name"].asString().empty())
-      return fail("widget at " + at, "missing \"name\" (a non-empty string)");
-    name = o["name"].asString();
-    std::string where = "widget \"" + name + "\"";
-    if (!o.has("kind") || !o["kind"].isString()) return fail(where, "missing \"kind\"");
-    std::string kind = canonicalKind(o["kind"].asString());
-    auto fields = kKindFields.find(kind);
-    if (fields == kKindFields.end())
-      return fail(where, "unknown kind \"" + o["kind"].asString() + "\"");
-    for (auto& k : o.keys())
-      if (!kCommonFields.count(k) && !fields->second.count(k) && !isComment(k))
-        return fail(where, "unknown field \"" + k + "\" for a " + kind);
-
-    RefPtr<Widget> w = make(kind);
-    w->setName(name);
-    if (!kindFields(kind, o, w.get(), where)) return nullptr;
-    if (!common(o, w.get(), kind, where)) return nullptr;
-
-    if (o.has("children")) {
-      JsonValue kids = o["children"];
-      if (!kids.isArray()) return fail(where, "\"children\" must be an array");
-      auto* scroll = dynamic_cast<ScrollView*>(w.get());
-      for (size_t i = 0; i < kids.size(); ++i) {
-        RefPtr<Widget> c =
-            widget(kids[i], name + "/children[" + std::to_string(i) + "]", depth + 1);
-        if (!c) return nullptr;
-        if (scroll)
-          scroll->addChild(c, c->getLocalZOrder());
-        else
-          w->addChild(c, c->getLocalZOrder());
-      }
-    }
-    return w;
-  }
-
-  bool common(const JsonValue& o, Widget* w, const std::string& kind, const std::string& where) {
-    float x = 0, y = 0;
-    if (!number(o, "x", x, where) || !number(o, "y", y, where)) return false;
-    w->setPosition(x, y);
-    float width = -1, height = -1;
-    if (!number(o, "width", width, where, 0) || !number(o, "height", height, where, 0))
-      return false;
-    if ((width >= 0) != (height >= 0)) return failB(where, "\"width\" and \"height\" go together");
-    if (width >= 0) {
-      Size s{width, height};
+  static void common(const WidgetSpec& s, Widget* w) {
+    w->setPosition(s.x, s.y);
+    if (s.width >= 0) {
+      Size size{s.width, s.height};
       if (auto* label = dynamic_cast<Label*>(w))
-        label->setTextAreaSize(s);
+        label->setTextAreaSize(size);
       else if (auto* scroll = dynamic_cast<ScrollView*>(w))
-        scroll->setSize(s);
+        scroll->setSize(size);
       else
-        w->setContentSize(s);
+        w->setContentSize(size);
     }
-    std::vector<float> anchor;
-    if (!numbers(o, "anchor", 2, anchor, where, -10, 10, false)) return false;
-    if (!anchor.empty())
-      w->setAnchorPoint({anchor[0], anchor[1]});
-    else if (kind == "Panel" || kind == "ScrollView" || kind == "Widget")
+    if (!s.anchor.empty())
+      w->setAnchorPoint({s.anchor[0], s.anchor[1]});
+    else if (s.kind == "Panel" || s.kind == "ScrollView" || s.kind == "Widget")
       w->setAnchorPoint({0, 0});
-
-    bool b;
-    b = w->isVisible();
-    if (!boolean(o, "visible", b, where)) return false;
-    w->setVisible(b);
-    b = w->isEnabled();
-    if (!boolean(o, "enabled", b, where)) return false;
-    w->setEnabled(b);
-    b = w->isTouchEnabled();
-    if (!boolean(o, "touchEnabled", b, where)) return false;
-    w->setTouchEnabled(b);
-    b = w->isBright();
-    if (!boolean(o, "bright", b, where)) return false;
-    w->setBright(b);
-    b = w->isFocused();
-    if (!boolean(o, "focused", b, where)) return false;
-    w->setFocused(b);
-    b = w->isPressedActionEnabled();
-    if (!boolean(o, "pressedZoom", b, where)) return false;
-    w->setPressedActionEnabled(b);
-
-    Color3B c;
-    bool given = false;
-    if (!colour(o, "colour", c, given, where)) return false;
-    if (given) w->setColor(c);
-    int opacity = 255;
-    if (!integer(o, "opacity", opacity, where, 0, 255)) return false;
-    w->setOpacity(static_cast<uint8_t>(opacity));
-    float scale = 1, sx = -1e9f, sy = -1e9f, rotation = 0;
-    if (!number(o, "scale", scale, where, -100, 100) ||
-        !number(o, "scaleX", sx, where, -100, 100) || !number(o, "scaleY", sy, where, -100, 100) ||
-        !number(o, "rotation", rotation, where, -3600, 3600))
-      return false;
-    w->setScale(scale);
-    if (sx > -1e8f) w->setScaleX(sx);
-    if (sy > -1e8f) w->setScaleY(sy);
-    w->setRotation(rotation);
-    int tag = -1, z = 0;
-    if (!integer(o, "tag", tag, where) || !integer(o, "zOrder", z, where)) return false;
-    w->setTag(tag);
-    w->setLocalZOrder(z);
-    return true;
+    w->setVisible(s.visible.value_or(w->isVisible()));
+    w->setEnabled(s.enabled.value_or(w->isEnabled()));
+    w->setTouchEnabled(s.touchEnabled.value_or(w->isTouchEnabled()));
+    w->setBright(s.bright.value_or(w->isBright()));
+    w->setFocused(s.focused.value_or(w->isFocused()));
+    w->setPressedActionEnabled(s.pressedZoom.value_or(w->isPressedActionEnabled()));
+    if (s.colour) w->setColor(*s.colour);
+    w->setOpacity(static_cast<uint8_t>(s.opacity));
+    w->setScale(s.scale);
+    if (s.scaleX > -1e8f) w->setScaleX(s.scaleX);
+    if (s.scaleY > -1e8f) w->setScaleY(s.scaleY);
+    w->setRotation(s.rotation);
+    w->setTag(s.tag);
+    w->setLocalZOrder(s.zOrder);
   }
 
-  bool panel(const JsonValue& o, Layout* p, const std::string& where) {
-    Color3B c;
-    bool given = false;
-    if (!colour(o, "backgroundColour", c, given, where)) return false;
-    if (given) p->setBackGroundColor(c);
-    int opacity = 255;
-    if (!integer(o, "backgroundOpacity", opacity, where, 0, 255)) return false;
-    p->setBackGroundColorOpacity(static_cast<uint8_t>(opacity));
-    std::string image;
-    bool scale9 = false, clip = p->isClippingEnabled();
-    if (!text(o, "backgroundImage", image, where) ||
-        !boolean(o, "backgroundScale9", scale9, where) || !boolean(o, "clipping", clip, where))
-      return false;
-    if (!image.empty()) p->setBackGroundImage(image);
-    p->setBackGroundImageScale9Enabled(scale9);
+  static void panel(const WidgetSpec& s, Layout* p) {
+    if (s.backgroundColour) p->setBackGroundColor(*s.backgroundColour);
+    p->setBackGroundColorOpacity(static_cast<uint8_t>(s.backgroundOpacity));
+    bool clip = s.clipping.value_or(p->isClippingEnabled());
+    if (!s.backgroundImage.empty()) p->setBackGroundImage(s.backgroundImage);
+    p->setBackGroundImageScale9Enabled(s.backgroundScale9);
     p->setClippingEnabled(clip);
-    return true;
   }
 
-  bool textStyle(const JsonValue& o, Label* l, const std::string& where) {
-    std::string s, font;
-    float size = l->getFontSize();
-    int h = static_cast<int>(l->getTextHorizontalAlignment());
-    int v = static_cast<int>(l->getTextVerticalAlignment());
-    if (!text(o, "text", s, where) || !text(o, "font", font, where) ||
-        !number(o, "fontSize", size, where, 1, 500) ||
-        !choice(o, "hAlign", {"left", "center", "right"}, h, where) ||
-        !choice(o, "vAlign", {"top", "center", "bottom"}, v, where))
-      return false;
-    l->setFontName(font);
+  static void textStyle(const WidgetSpec& s, Label* l) {
+    float size = s.fontSize.value_or(l->getFontSize());
+    int h = s.hAlign.value_or(static_cast<int>(l->getTextHorizontalAlignment()));
+    int v = s.vAlign.value_or(static_cast<int>(l->getTextVerticalAlignment()));
+    l->setFontName(s.font);
     l->setFontSize(size);
     l->setTextHorizontalAlignment(static_cast<TextHAlignment>(h));
     l->setTextVerticalAlignment(static_cast<TextVAlignment>(v));
-    l->setText(s);
-    return true;
+    l->setText(s.text);
   }
 
-  bool kindFields(const std::string& kind, const JsonValue& o, Widget* w,
-                  const std::string& where) {
-    if (kind == "Panel") return panel(o, static_cast<Layout*>(w), where);
-    if (kind == "ScrollView") {
+  void kindFields(const WidgetSpec& s, Widget* w) {
+    const std::string& kind = s.kind;
+    if (kind == "Panel") {
+      panel(s, static_cast<Layout*>(w));
+    } else if (kind == "ScrollView") {
       auto* sv = static_cast<ScrollView*>(w);
-      if (!panel(o, sv, where)) return false;
-      int dir = 2;
-      float iw = 0, ih = 0;
-      if (!choice(o, "direction", {"none", "vertical", "horizontal", "both"}, dir, where) ||
-          !number(o, "innerWidth", iw, where, 0) || !number(o, "innerHeight", ih, where, 0))
-        return false;
-      sv->setDirection(static_cast<ScrollDirection>(dir));
+      panel(s, sv);
+      sv->setDirection(static_cast<ScrollDirection>(s.direction));
       // The view's own size comes with the common fields; keep the inner size for after it.
-      pendingInner_[sv] = {iw, ih};
-      return true;
-    }
-    if (kind == "Button") {
+      pendingInner_.emplace_back(sv, Size{s.innerWidth, s.innerHeight});
+    } else if (kind == "Button") {
       auto* b = static_cast<Button*>(w);
-      std::string normal, pressed, disabled, title, font;
-      bool plist = false, scale9 = false;
-      float size = b->getTitleFontSize();
-      Color3B c = b->getTitleColor();
-      bool given = false;
-      if (!text(o, "normal", normal, where) || !text(o, "pressed", pressed, where) ||
-          !text(o, "disabled", disabled, where) || !boolean(o, "plist", plist, where) ||
-          !boolean(o, "scale9", scale9, where) || !text(o, "text", title, where) ||
-          !text(o, "font", font, where) || !number(o, "fontSize", size, where, 1, 500) ||
-          !colour(o, "textColour", c, given, where))
-        return false;
-      b->setScale9Enabled(scale9);
-      b->loadTextures(normal, pressed, disabled,
-                      plist ? TextureResType::Plist : TextureResType::Local);
-      b->setTitleText(title);
-      b->setTitleFontName(font);
+      float size = s.fontSize.value_or(b->getTitleFontSize());
+      Color3B c = s.textColour.value_or(b->getTitleColor());
+      b->setScale9Enabled(s.scale9);
+      b->loadTextures(s.normal, s.pressed, s.disabled,
+                      s.plist ? TextureResType::Plist : TextureResType::Local);
+      b->setTitleText(s.text);
+      b->setTitleFontName(s.font);
       b->setTitleFontSize(size);
       b->setTitleColor(c);
-      return true;
-    }
-    if (kind == "Label" || kind == "TextArea") return textStyle(o, static_cast<Label*>(w), where);
-    if (kind == "LabelBMFont") {
+    } else if (kind == "Label" || kind == "TextArea") {
+      textStyle(s, static_cast<Label*>(w));
+    } else if (kind == "LabelBMFont") {
       auto* l = static_cast<LabelBMFont*>(w);
-      std::string fnt, s;
-      float size = l->getFontSize();
-      if (!text(o, "fntFile", fnt, where) || !text(o, "text", s, where) ||
-          !number(o, "fontSize", size, where, 1, 500))
-        return false;
-      l->setFntFile(fnt);
+      float size = s.fontSize.value_or(l->getFontSize());
+      l->setFntFile(s.fntFile);
       l->setFontSize(size);
-      l->setText(s);
-      return true;
-    }
-    if (kind == "LabelAtlas") {
-      auto* l = static_cast<LabelAtlas*>(w);
-      std::string s, map, start = "0";
-      int iw = 1, ih = 1;
-      if (!text(o, "text", s, where) || !text(o, "charMap", map, where) ||
-          !integer(o, "itemWidth", iw, where, 1, 4096) ||
-          !integer(o, "itemHeight", ih, where, 1, 4096) || !text(o, "startChar", start, where))
-        return false;
-      if (start.size() != 1) return failB(where, "\"startChar\" must be one character");
-      l->setProperty(s, map, iw, ih, start);
-      return true;
-    }
-    if (kind == "ImageView") {
+      l->setText(s.text);
+    } else if (kind == "LabelAtlas") {
+      static_cast<LabelAtlas*>(w)->setProperty(s.text, s.charMap, s.itemWidth, s.itemHeight,
+                                               s.startChar);
+    } else if (kind == "ImageView") {
       auto* v = static_cast<ImageView*>(w);
-      std::string picture;
-      bool plist = false, scale9 = false, flip = false;
-      std::vector<float> insets;
-      if (!text(o, "picture", picture, where) || !boolean(o, "plist", plist, where) ||
-          !boolean(o, "scale9", scale9, where) || !boolean(o, "flipX", flip, where) ||
-          !numbers(o, "capInsets", 4, insets, where, 0, 1e5f, false))
-        return false;
-      v->setScale9Enabled(scale9);
-      v->loadTexture(picture, plist ? TextureResType::Plist : TextureResType::Local);
-      v->setFlipX(flip);
-      if (!insets.empty()) v->setCapInsets(Rect(insets[0], insets[1], insets[2], insets[3]));
-      return true;
-    }
-    if (kind == "LoadingBar") {
+      v->setScale9Enabled(s.scale9);
+      v->loadTexture(s.picture, s.plist ? TextureResType::Plist : TextureResType::Local);
+      v->setFlipX(s.flipX);
+      const auto& in = s.capInsets;
+      if (!in.empty()) v->setCapInsets(Rect(in[0], in[1], in[2], in[3]));
+    } else if (kind == "LoadingBar") {
       auto* b = static_cast<LoadingBar*>(w);
-      std::string picture;
-      bool plist = false;
-      float percent = 0;
-      int dir = 0;
-      if (!text(o, "picture", picture, where) || !boolean(o, "plist", plist, where) ||
-          !number(o, "percent", percent, where, 0, 100) ||
-          !choice(o, "direction", {"left", "right"}, dir, where))
-        return false;
-      b->loadTexture(picture, plist ? TextureResType::Plist : TextureResType::Local);
-      b->setPercent(percent);
-      b->setDirection(static_cast<LoadingBar::Direction>(dir));
-      return true;
-    }
-    if (kind == "TextField") {
+      b->loadTexture(s.picture, s.plist ? TextureResType::Plist : TextureResType::Local);
+      b->setPercent(s.percent);
+      b->setDirection(static_cast<LoadingBar::Direction>(s.direction));
+    } else if (kind == "TextField") {
       auto* f = static_cast<TextField*>(w);
-      std::string placeholder, s, font;
-      float size = f->getFontSize();
-      int maxLength = 0;
-      bool password = false;
-      if (!text(o, "placeholder", placeholder, where) || !text(o, "text", s, where) ||
-          !text(o, "font", font, where) || !number(o, "fontSize", size, where, 1, 500) ||
-          !integer(o, "maxLength", maxLength, where, 0, 100000) ||
-          !boolean(o, "password", password, where))
-        return false;
-      f->setPlaceHolder(placeholder);
-      f->setFontName(font);
+      float size = s.fontSize.value_or(f->getFontSize());
+      f->setPlaceHolder(s.placeholder);
+      f->setFontName(s.font);
       f->setFontSize(size);
-      f->setMaxLength(maxLength);
-      f->setMaxLengthEnabled(maxLength > 0);
-      f->setPasswordEnabled(password);
-      f->setText(s);
-      return true;
+      f->setMaxLength(s.maxLength);
+      f->setMaxLengthEnabled(s.maxLength > 0);
+      f->setPasswordEnabled(s.password);
+      f->setText(s.text);
     }
-    return true;  // Widget: common fields only
   }
 
- public:
-  // Inner sizes of scroll views are applied once the view has its own size.
-  void finishScrollViews() {
-    for (auto& [sv, size] : pendingInner_) sv->setInnerContainerSize(size);
-    pendingInner_.clear();
-  }
-
- private:
-  std::string path_;
-  std::string error_;
-  std::map<ScrollView*, Size> pendingInner_;
+  std::vector<std::pair<ScrollView*, Size>> pendingInner_;
 };
+
+ParseCache<WidgetSpec>& parsedLayouts() {
+  static ParseCache<WidgetSpec> parsed;
+  return parsed;
+}
 
 }  // namespace
 
@@ -494,13 +562,21 @@ static RefPtr<Widget> failed(const std::string& e, std::string* error) {
 RefPtr<Widget> LayoutReader::widgetFromJsonText(const std::string& text, const std::string& path,
                                                 std::string* error) {
   try {
-    JsonValue doc;
-    std::string parseError;
-    if (!JsonValue::parse(text, doc, parseError)) return failed(path + ": " + parseError, error);
-    Reader reader(path);
-    RefPtr<Widget> root = reader.document(doc);
-    if (!root) return failed(reader.error(), error);
-    reader.finishScrollViews();
+    std::shared_ptr<const WidgetSpec> spec = parsedLayouts().find(path, text);
+    if (!spec) {
+      JsonValue doc;
+      std::string parseError;
+      if (!JsonValue::parse(text, doc, parseError)) return failed(path + ": " + parseError, error);
+      Reader reader(path);
+      std::shared_ptr<const WidgetSpec> root = reader.document(doc);
+      if (!root) return failed(reader.error(), error);
+      parsedLayouts().keep(path, text, root);
+      spec = std::move(root);
+    }
+    Builder builder;
+    RefPtr<Widget> root = builder.build(*spec);
+    root->setLayoutFile(path);
+    builder.finishScrollViews();
     t_lastError.clear();
     if (error) error->clear();
     return root;
