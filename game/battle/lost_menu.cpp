@@ -162,7 +162,7 @@ void LostMenu::reBornCallback(eng::Node* sender) {
   if (k >= kMaxRevives) return;
   const int cost = reviveCost(k);
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  if (profile->cash - cost < 0) {
+  if (profile->cash < cost) {
     auto dialog = Confirm::create();
     dialog->initLayer("彩钻数量不足!", nullptr, 0.7f);
     ViewPopupHelper::popupShow(dialog->getUILayer());

@@ -1,6 +1,7 @@
 #include "game/battle/win_menu.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/actions/instant.h"
 #include "engine/actions/interval.h"
@@ -73,12 +74,25 @@ void fadeIn(eng::Widget* w, float delay) {
   }
 }
 
+// Sums of stored counters saturate: a store holding a huge value must not overflow them.
+int saturatingAdd(int a, long long b) {
+  long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int saturatingInt(double x) {
+  if (!(x == x)) return 0;
+  return static_cast<int>(
+      std::clamp<double>(x, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 int WinMenu::energyAfterLevelUp(int energy) {
-  // A level-up tops energy up by 20 within the cap; energy already above the cap (PvP rewards
-  // can put it there) is kept rather than cut back to the cap.
-  return std::max(energy, std::min(energy + 20, kEnergyCap));
+  // The game's own rule: +20 up to 100, and anything above that becomes exactly the cap, even
+  // energy that PvP rewards had put over it.
+  return energy <= 100 ? energy + 20 : kEnergyCap;
 }
 
 WinMenu::Rewards WinMenu::payRewards(UserProfile* profile, const std::string& dropList) {
@@ -115,7 +129,7 @@ WinMenu::Rewards WinMenu::payRewards(UserProfile* profile, const std::string& dr
     t.species = creature->category;
     t.gain = gain;
     t.head = Helper::getCreatureNameEn(creature->category, "head_", ".png");
-    creature->ex += gain;
+    creature->ex = saturatingAdd(creature->ex, gain);
     const int oldLevel = creature->level;
     creature->level = Helper::getCreatureLevel(creature->category, creature->ex);
     if (const CreatureBaseData* data = Helper::creatureData(creature->category)) {
@@ -156,7 +170,7 @@ WinMenu::Rewards WinMenu::payRewards(UserProfile* profile, const std::string& dr
   }
 
   // 6. Gold.
-  profile->gold += stage->gold;
+  profile->gold = saturatingAdd(profile->gold, stage->gold);
 
   // 7. The frontier moves on only when the highest open stage was won.
   if (profile->gameLevel == Helper::currentLevel) {
@@ -166,7 +180,7 @@ WinMenu::Rewards WinMenu::payRewards(UserProfile* profile, const std::string& dr
 
   // 8. Player experience and level; a level-up brings energy.
   profile->userEx =
-      static_cast<int>(static_cast<float>(profile->userEx) + (stageEx + stageEx * castle));
+      saturatingInt(static_cast<float>(profile->userEx) + (stageEx + stageEx * castle));
   const int newLevel = Helper::getUserLevel(profile->userEx);
   if (newLevel > profile->userLevel) {
     r.userLevelUp = true;
@@ -252,7 +266,12 @@ void WinMenu::initLayer() {
     eng::log("WinMenu: %s", error.c_str());
     uifallback::addTapArea(ui.get(), "胜利", [this] { confirmCallback(nullptr); });
   }
-  if (auto* confirm = root_ ? eng::requireWidget<eng::Button>(root_, "confirm_Button") : nullptr) {
+  auto* confirm = root_ ? eng::requireWidget<eng::Button>(root_, "confirm_Button") : nullptr;
+  if (root_ && !confirm) {
+    // A layout without its button must not trap the player on this screen.
+    uifallback::addTapArea(ui.get(), "胜利", [this] { confirmCallback(nullptr); });
+  }
+  if (confirm) {
     confirm->setTouchEnabled(false);
     confirm->setPressedActionEnabled(true);
     confirm->addTouchEventListener([this](eng::Ref* sender, eng::TouchEventType type) {

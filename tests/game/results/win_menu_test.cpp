@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
 #include "engine/ui/image_view.h"
 #include "engine/ui/loading_bar.h"
 #include "game/profile/user_profile_manager.h"
@@ -130,12 +134,12 @@ TEST_F(WinRewards, TheStoneFollowsTheStagesKindAndRoll) {
   }
 }
 
-TEST_F(WinRewards, ALevelUpAddsTwentyEnergyWithinTheCapAndNeverTakesAnyAway) {
+TEST_F(WinRewards, ALevelUpAddsTwentyEnergyUpToAHundredAndSetsTheCapAbove) {
   struct Case {
     int energy, after;
   };
   for (Case c : {Case{0, 20}, Case{99, 119}, Case{100, 120}, Case{101, 120}, Case{119, 120},
-                 Case{120, 120}, Case{219, 219}}) {
+                 Case{120, 120}, Case{219, 120}}) {
     SCOPED_TRACE(c.energy);
     EXPECT_EQ(WinMenu::energyAfterLevelUp(c.energy), c.after);
 
@@ -158,6 +162,23 @@ TEST_F(WinRewards, ALevelUpAddsTwentyEnergyWithinTheCapAndNeverTakesAnyAway) {
   EXPECT_EQ(p->energy, 40);
   EXPECT_EQ(r.userLevel, 4);
   EXPECT_FLOAT_EQ(r.expPercent, 8.0f / 124 * 100);
+}
+
+TEST_F(WinRewards, HugeStoredCountersSaturateInsteadOfOverflowing) {
+  Helper::currentLevel = 1;
+  auto p = profileWith({});
+  const int top = std::numeric_limits<int>::max();
+  p->gold = top - 1;
+  p->userEx = top - 1;
+  for (const auto& c : *p->creatureList) c->ex = top - 1;
+  WinMenu::payRewards(p.get(), "");
+  EXPECT_EQ(p->gold, top);
+  EXPECT_GT(p->userEx, 0);
+  for (const auto& c : *p->creatureList) {
+    if (c->location > 0) {
+      EXPECT_EQ(c->ex, top);
+    }
+  }
 }
 
 TEST_F(WinRewards, ACreatureAtItsMaximumLevelStillGainsAndShowsTheEvolutionMark) {
@@ -310,6 +331,21 @@ TEST_F(WinMenuFlow, ABrokenLayoutStillPaysAndOffersAWayOut) {
   EXPECT_TRUE(log.contains("Export/UI/VictoryMenu.ExportJson"));
   EXPECT_EQ(UserProfileManager::loadProfile()->gold, 80000 + 503);
   ASSERT_TRUE(driver->tapWidget(uifallback::kPanelName));
+  driver->stepSeconds(0.6);
+  EXPECT_EQ(driver->runningSceneName(), "NewLevel");
+}
+
+TEST_F(WinMenuFlow, ALayoutWithoutItsConfirmButtonStillOffersAWayOut) {
+  hideResources();
+  std::filesystem::create_directories(dir() + "/Export/UI");
+  std::ofstream(dir() + "/Export/UI/VictoryMenu.ExportJson")
+      << R"({"version": 1, "root": {"name": "victory_Panel", "kind": "Panel", "width": 1024,
+           "height": 768}})";
+  auto menu = WinMenu::create();
+  battle->addChild(menu, 1000);
+  menu->initAnimation(nullptr, nullptr, "");
+  ASSERT_TRUE(driver->stepUntil([&] { return menu->isLayerBuilt(); }, 200));
+  ASSERT_TRUE(driver->tapWidget(uifallback::kPanelName)) << driver->lastError();
   driver->stepSeconds(0.6);
   EXPECT_EQ(driver->runningSceneName(), "NewLevel");
 }
