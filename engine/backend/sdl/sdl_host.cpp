@@ -84,6 +84,11 @@ void SdlHost::setBackgroundHandlers(std::function<void()> onBackground,
 
 bool SdlHost::open() {
   if (impl_->window) return true;
+  if (options_.softwareRenderer) {
+    // Asked before the video starts, so no GL or EGL library is loaded for nothing.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     error_ = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;

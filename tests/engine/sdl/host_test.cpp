@@ -20,6 +20,10 @@ using namespace eng;
 using eng::sdl::HostOptions;
 using eng::sdl::SdlHost;
 
+// Under a display server SDL's video driver opens a desktop bus connection whose library keeps
+// an allocation until the process ends: not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 void useDummyDriversWithoutDisplay() {
