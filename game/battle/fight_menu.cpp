@@ -757,6 +757,12 @@ void FightMenu::reviveTeam() {
   }
   outcome_ = Outcome::kNone;
   emit(BattleEventKind::kRevive, nullptr, LostMenu::countRevives(reviveMarks));
+  if (!started_) {
+    // Given up during the start animation: the clock never ran, so the paid revive starts it
+    // (or the animation's end will, if it is still playing).
+    if (!startArmature) startBattle();
+    return;
+  }
   if (started_) {
     scheduleUpdate();
     schedule([this](float dt) { secondUpdate(dt); }, 1.0f, kSecondKey);

@@ -323,6 +323,24 @@ TEST_F(FightMenuTest, SurrenderEndsTheBattleOnceAndStopsTheClock) {
   EXPECT_EQ(log.count(BattleEventKind::kEnd), 1);
 }
 
+TEST_F(FightMenuTest, ARevivePaidAfterSurrenderingDuringTheStartStartsTheClock) {
+  EventLog log;
+  start(setup({owned(76, 1)}, {foe(78, 0, 100)}));
+  driver().stepFrames(5);
+  ASSERT_FALSE(fight_->isStarted());
+  fight_->surrender();
+  ASSERT_TRUE(fight_->isOver());
+  ASSERT_TRUE(driver().stepUntil([&] { return fight_->startArmature == nullptr; }, 600));
+  EXPECT_FALSE(fight_->isStarted()) << "a battle given up before its start stays over";
+  fight_->reviveMarks += "reborn_";
+  fight_->reviveTeam();
+  EXPECT_FALSE(fight_->isOver());
+  EXPECT_TRUE(fight_->isStarted());
+  driver().stepFrames(120);
+  EXPECT_GT(fight_->fightTick, 0);
+  EXPECT_GT(log.count(BattleEventKind::kAct), 0);
+}
+
 TEST_F(FightMenuTest, SurrenderButtonHasNoActionAtTutorialStepEight) {
   TutorialHelper::tutorialIndex = 8;
   start(setup({owned(76, 1)}, {foe(78)}));
