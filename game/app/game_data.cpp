@@ -1,6 +1,7 @@
 #include "game/app/game_data.h"
 
 #include "game/data/helper.h"
+#include "game/ui/placeholder_art.h"
 
 bool loadGameData(std::string* error) {
   struct File {
@@ -17,5 +18,6 @@ bool loadGameData(std::string* error) {
       return false;
     }
   }
+  registerPlaceholderArt();
   return true;
 }
