@@ -1,5 +1,6 @@
 #include "game/ui/placeholder_art.h"
 
+#include "engine/assets/texture_cache.h"
 #include "engine/core/renderer.h"
 #include "game/data/helper.h"
 
@@ -39,7 +40,10 @@ void registerPlaceholderArt() {
       hints.set(Helper::getCreatureNameEn(species, "head_", "_L.png"), hint);
     }
   }
-  for (int n = 1; n <= 12; ++n)
-    hints.set("stage_bg/stage_" + std::to_string(n) + ".png",
-              {kChapterColours[n - 1], "第" + std::to_string(n) + "章"});
+  for (int n = 1; n <= 12; ++n) {
+    const std::string picture = "stage_bg/stage_" + std::to_string(n) + ".png";
+    hints.set(picture, {kChapterColours[n - 1], "第" + std::to_string(n) + "章"});
+    // Wide enough for the widest window the fixed height allows in practice.
+    eng::TextureCache::shared().setPlaceholderSize(picture, {1366, 768});
+  }
 }

@@ -59,12 +59,14 @@ PlaceholderLook placeholderLook(const std::string& image, const std::string& lab
     float value = looksLikeBackground(base) ? 0.32f : 0.62f;
     look.fill = fromHsv(static_cast<float>(h % 360), 0.45f, value);
   }
-  // A label of the node's own (a button's title) beats the hint; the picture's name does not.
+  // The game's hint names what the picture shows; a node's own label (its widget name) comes
+  // next, and the picture's name last.
   bool ownLabel = !label.empty() && label != image;
-  if (ownLabel) {
-    look.label = label;
+  if (hint && !hint->label.empty()) {
+    // An armature passes the hint's name with its movement below it: keep that.
+    look.label = ownLabel && label.rfind(hint->label, 0) == 0 ? label : hint->label;
   } else {
-    look.label = hint && !hint->label.empty() ? hint->label : base;
+    look.label = ownLabel ? label : base;
   }
   float luma = 0.299f * look.fill.r + 0.587f * look.fill.g + 0.114f * look.fill.b;
   look.border = luma > 110 ? scaled(look.fill, 0.5f) : scaled(look.fill, 1.7f);
