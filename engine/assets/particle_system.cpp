@@ -15,6 +15,8 @@ namespace eng {
 namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
+// Motion steps logged before the particles are brought up to date anyway (10 s of frames).
+constexpr size_t kMaxLoggedSteps = 600;
 constexpr float kPi = 3.14159265358979f;
 
 struct CacheEntry {
@@ -171,6 +173,8 @@ void ParticleSystem::resetSystem() {
   elapsed_ = 0;
   emitCounter_ = 0;
   particles_.clear();
+  stepsBase_ += steps_.size();
+  steps_.clear();
 }
 
 void ParticleSystem::onEnter() {
@@ -207,6 +211,7 @@ void ParticleSystem::emit(size_t count) {
     p.rotation = d.rotationStart + d.rotationStartVariance * rand11();
     float endRot = d.rotationEnd + d.rotationEndVariance * rand11();
     p.deltaRotation = (endRot - p.rotation) / life;
+    p.movedSteps = stepsBase_ + steps_.size();  // moves from the next step on
     particles_.push_back(p);
   }
 }
@@ -218,13 +223,9 @@ void ParticleSystem::update(float dt) {
   particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                   [](const Particle& p) { return p.timeToLive <= kTimeEpsilon; }),
                    particles_.end());
-  for (auto& p : particles_) {
-    p.velocity = p.velocity + desc_.gravity * dt;
-    p.pos = p.pos + p.velocity * dt;
-    p.color = {clamp01(p.color.r + p.deltaColor.r * dt), clamp01(p.color.g + p.deltaColor.g * dt),
-               clamp01(p.color.b + p.deltaColor.b * dt), clamp01(p.color.a + p.deltaColor.a * dt)};
-    p.size = std::max(0.0f, p.size + p.deltaSize * dt);
-    p.rotation += p.deltaRotation * dt;
+  if (!particles_.empty()) {
+    steps_.push_back(dt);
+    if (steps_.size() >= kMaxLoggedSteps) catchUp();
   }
 
   if (active_) {
@@ -252,12 +253,33 @@ void ParticleSystem::update(float dt) {
   if (isFinished() && autoRemove_ && parent_) removeFromParent();
 }
 
+void ParticleSystem::catchUp() const {
+  if (steps_.empty()) return;
+  const uint64_t end = stepsBase_ + steps_.size();
+  for (auto& p : particles_) {
+    for (uint64_t k = std::max(p.movedSteps, stepsBase_); k < end; ++k) {
+      const float dt = steps_[static_cast<size_t>(k - stepsBase_)];
+      p.velocity = p.velocity + desc_.gravity * dt;
+      p.pos = p.pos + p.velocity * dt;
+      p.color = {clamp01(p.color.r + p.deltaColor.r * dt), clamp01(p.color.g + p.deltaColor.g * dt),
+                 clamp01(p.color.b + p.deltaColor.b * dt),
+                 clamp01(p.color.a + p.deltaColor.a * dt)};
+      p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+      p.rotation += p.deltaRotation * dt;
+    }
+    p.movedSteps = end;
+  }
+  stepsBase_ = end;
+  steps_.clear();
+}
+
 void ParticleSystem::visit(Renderer& r, const Affine& parentWorld, float parentOpacity) {
   parentWorld_ = parentWorld;
   Node::visit(r, parentWorld, parentOpacity);
 }
 
 void ParticleSystem::draw(Renderer& r, const Affine& world, uint8_t opacity) {
+  catchUp();
   const Affine& frame = desc_.freePosition ? parentWorld_ : world;
   for (const auto& p : particles_) {
     float half = p.size / 2;

@@ -51,6 +51,7 @@ struct Particle {
   float size = 0, deltaSize = 0;
   float rotation = 0, deltaRotation = 0;
   float timeToLive = 0;
+  uint64_t movedSteps = 0;  // the system's motion steps this particle has taken
 };
 
 class ParticleSystem : public Node {
@@ -88,7 +89,10 @@ class ParticleSystem : public Node {
   // Emission over and every particle gone.
   bool isFinished() const { return !active_ && particles_.empty(); }
   size_t getParticleCount() const { return particles_.size(); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  const std::vector<Particle>& particles() const {
+    catchUp();
+    return particles_;
+  }
   // Scheduler seconds since the (re)start.
   double getElapsed() const { return elapsed_; }
 
@@ -99,6 +103,8 @@ class ParticleSystem : public Node {
 
  private:
   void emit(size_t count);
+  // Applies the motion steps logged since the last catch-up to every particle.
+  void catchUp() const;
   float rand11();  // uniform in [-1, 1]
   ParticleBatchNode* batch() const;
 
@@ -108,7 +114,11 @@ class ParticleSystem : public Node {
   bool autoRemove_ = true;
   double elapsed_ = 0;
   double emitCounter_ = 0;
-  std::vector<Particle> particles_;
+  // Particles move only when someone looks (drawing, particles()): most die unseen in headless
+  // runs. Each tick's step is logged and replayed later in the same order, to the same values.
+  mutable std::vector<Particle> particles_;
+  mutable std::vector<float> steps_;  // motion steps not yet applied, oldest first
+  mutable uint64_t stepsBase_ = 0;    // number of the first step in steps_
   std::minstd_rand rng_;
   Affine parentWorld_;  // drawing frame of free particles
 };

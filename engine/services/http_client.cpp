@@ -133,6 +133,9 @@ struct HttpClient::Impl {
   bool running = false;  // the worker is inside perform()
   bool stopping = false;
   int sent = 0;  // sent and not yet dispatched
+  // A worker runs (or ran and was not shut down yet); written under the lock. Without one
+  // nothing can have finished, so a frame checks this flag alone.
+  std::atomic<bool> hasWorker{false};
   long connectTimeoutMs = 10000;
   long totalTimeoutMs = 30000;
 
@@ -177,6 +180,7 @@ struct HttpClient::Impl {
     stopping = false;
     worker = std::thread([this] { work(); });
     workerId = worker.get_id();
+    hasWorker.store(true, std::memory_order_release);
   }
 };
 
@@ -218,6 +222,7 @@ void HttpClient::send(HttpRequest request, HttpCallback callback) {
 }
 
 int HttpClient::dispatchFinished() {
+  if (!impl_->hasWorker.load(std::memory_order_acquire)) return 0;
   size_t count;
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -275,6 +280,7 @@ void HttpClient::shutdown() {
     impl_->running = false;
     impl_->stopping = false;
     impl_->workerId = std::thread::id();
+    impl_->hasWorker.store(false, std::memory_order_release);
     impl_->idle.notify_all();
   }
   // Callbacks and transport are destroyed outside the lock; they may hold anything.
