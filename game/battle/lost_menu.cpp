@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/ui_layer.h"
+#include "game/battle/battle_results.h"
 #include "game/campaign/new_level.h"
 #include "game/data/helper.h"
 #include "game/profile/user_profile.h"
@@ -84,18 +85,9 @@ void LostMenu::pollAnimation(float) {
 
 void LostMenu::initLayer() {
   if (uiLayer_) return;
-  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  const std::string fought = "level" + Helper::intToString(Helper::currentLevel);
-  if (profile->firstLevels.find(fought) == std::string::npos) {
-    profile->firstLevels += fought;
-    UserProfileManager::saveProfile(profile.get());
-  }
-
-  auto ui = eng::UILayer::create();
-  ui->setName("LostMenu_UILayer");
-  ui->setPosition(static_cast<float>(ViewPopupHelper::horizontalOffset()), 0);
-  addChild(ui);
-  uiLayer_ = ui.get();
+  battleresults::recordStageFought();
+  eng::UILayer* ui = battleresults::addMenuLayer(this, "LostMenu_UILayer");
+  uiLayer_ = ui;
 
   const int k = revivesSoFar();
   std::string error;
@@ -109,7 +101,7 @@ void LostMenu::initLayer() {
     // Without its buttons the menu can only lead out; no revive is offered (nothing is charged).
     eng::log("LostMenu: %s", error.c_str());
     if (root) ui->removeWidget(root);
-    uifallback::addTapArea(ui.get(), "失败", [this] { exitCallback(nullptr); });
+    uifallback::addTapArea(ui, "失败", [this] { exitCallback(nullptr); });
     return;
   }
   root_ = root;

@@ -14,6 +14,7 @@
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/ui_layer.h"
+#include "game/battle/battle_results.h"
 #include "game/campaign/new_level.h"
 #include "game/data/helper.h"
 #include "game/profile/user_profile.h"
@@ -248,28 +249,19 @@ eng::Widget* WinMenu::getLevelUpMark() const {
 
 void WinMenu::initLayer() {
   if (uiLayer_) return;
-  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  const std::string fought = "level" + Helper::intToString(Helper::currentLevel);
-  if (profile->firstLevels.find(fought) == std::string::npos) {
-    profile->firstLevels += fought;
-    UserProfileManager::saveProfile(profile.get());
-  }
-
-  auto ui = eng::UILayer::create();
-  ui->setName("WinMenu_UILayer");
-  ui->setPosition(static_cast<float>(ViewPopupHelper::horizontalOffset()), 0);
-  addChild(ui);
-  uiLayer_ = ui.get();
+  battleresults::recordStageFought();
+  eng::UILayer* ui = battleresults::addMenuLayer(this, "WinMenu_UILayer");
+  uiLayer_ = ui;
   std::string error;
   root_ = ui->addLayout("VictoryMenu", &error);
   if (!root_) {
     eng::log("WinMenu: %s", error.c_str());
-    uifallback::addTapArea(ui.get(), "胜利", [this] { confirmCallback(nullptr); });
+    uifallback::addTapArea(ui, "胜利", [this] { confirmCallback(nullptr); });
   }
   auto* confirm = root_ ? eng::requireWidget<eng::Button>(root_, "confirm_Button") : nullptr;
   if (root_ && !confirm) {
     // A layout without its button must not trap the player on this screen.
-    uifallback::addTapArea(ui.get(), "胜利", [this] { confirmCallback(nullptr); });
+    uifallback::addTapArea(ui, "胜利", [this] { confirmCallback(nullptr); });
   }
   if (confirm) {
     confirm->setTouchEnabled(false);
@@ -279,6 +271,7 @@ void WinMenu::initLayer() {
     });
   }
 
+  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
   initReward(profile.get());
   UserProfileManager::saveProfile(profile.get());
 }

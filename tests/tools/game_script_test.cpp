@@ -9,12 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "tests/tools/run_command.h"
+
 namespace {
 
-struct GameRun {
-  int status = -1;
-  std::string out;
-};
+using GameRun = tooltest::CommandRun;
 
 class GameScript : public testing::Test {
  protected:
@@ -27,15 +26,7 @@ class GameScript : public testing::Test {
   GameRun play(const std::string& scriptPath) {
     std::string cmd = std::string(LONGGU_BINARY_DIR) + "/game/longgu --headless --seed 5 --data " +
                       (dir_ / "data").string() + " --script " + scriptPath + " 2>/dev/null";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return tooltest::runCommand(cmd);
   }
   std::string write(const char* name, const std::string& text) {
     std::string path = (dir_ / name).string();

@@ -10,24 +10,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/tools/run_command.h"
+
 namespace {
 
-struct SimRun {
-  int status = -1;
-  std::string out;
-};
+using SimRun = tooltest::CommandRun;
 
 SimRun sim(const std::string& args) {
-  std::string cmd = std::string(LONGGU_BINARY_DIR) + "/tools/longgu-sim " + args + " 2>&1";
-  SimRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return tooltest::runCommand(std::string(LONGGU_BINARY_DIR) + "/tools/longgu-sim " + args +
+                              " 2>&1");
 }
 
 std::string slurp(const std::string& path) {

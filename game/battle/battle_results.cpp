@@ -1,0 +1,26 @@
+#include "game/battle/battle_results.h"
+
+#include "game/data/helper.h"
+#include "game/profile/user_profile_manager.h"
+#include "game/ui/view_popup_helper.h"
+
+namespace battleresults {
+
+void recordStageFought() {
+  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
+  const std::string fought = "level" + Helper::intToString(Helper::currentLevel);
+  if (profile->firstLevels.find(fought) == std::string::npos) {
+    profile->firstLevels += fought;
+    UserProfileManager::saveProfile(profile.get());
+  }
+}
+
+eng::UILayer* addMenuLayer(eng::Node* menu, const char* name) {
+  auto ui = eng::UILayer::create();
+  ui->setName(name);
+  ui->setPosition(static_cast<float>(ViewPopupHelper::horizontalOffset()), 0);
+  menu->addChild(ui);
+  return ui.get();
+}
+
+}  // namespace battleresults
