@@ -43,6 +43,7 @@ void ArmatureAnimation::playWithIndex(int index, int loop) {
 void ArmatureAnimation::start(const MovementData* data, const std::string& id, int length,
                               bool loop) {
   data_ = data;
+  hasFrameEvents_ = data && !data->events.empty();
   movementID_ = id;
   length_ = length;
   loop_ = loop;
@@ -118,8 +119,7 @@ bool ArmatureAnimation::fireFrameEvents(double fromFrame, double toFrame, bool i
 void ArmatureAnimation::update(float dt) {
   if (!playing_ || paused_) return;
   if (Director::shared().getTotalFrames() <= playFrame_) return;  // started in this frame
-  bool first = !started_;
-  if (!first && (!data_ || data_->events.empty())) {
+  if (started_ && !hasFrameEvents_) {
     // Most ticks of most armatures: time passes, nothing to report.
     const double next = elapsed_ + static_cast<double>(dt) * speedScale_;
     if (next * kArmatureFrameRate + kFrameEpsilon < length_) {
@@ -127,6 +127,11 @@ void ArmatureAnimation::update(float dt) {
       return;
     }
   }
+  advance(dt);
+}
+
+void ArmatureAnimation::advance(float dt) {
+  const bool first = !started_;
   RefPtr<Armature> keep(owner_);  // a callback may remove the armature
   const uint64_t gen = generation_;
   if (first) {

@@ -82,9 +82,12 @@ class ArmatureAnimation {
   // callback played, stopped or removed something that ends this tick's work.
   bool fireFrameEvents(double fromFrame, double toFrame, bool includeFrom);
   bool fireMovement(MovementEventType type);
+  // A tick that may report something (kept apart from update's quiet path, which is most ticks).
+  [[gnu::noinline]] void advance(float dt);
 
   Armature* owner_;
   const MovementData* data_ = nullptr;  // null for placeholder movements
+  bool hasFrameEvents_ = false;
   std::string movementID_;
   int length_ = 0;
   bool loop_ = false;

@@ -136,10 +136,13 @@ void Widget::visit(Renderer& r, const Affine& parentWorld, float parentOpacity) 
 
 namespace {
 
+// Depth first, in child order. The match looks at the node first: the cast is paid only for a
+// node that matches.
 template <class Match>
 Widget* seekBelow(Node* node, const Match& match) {
   for (auto& c : node->getChildren()) {
-    if (auto* w = dynamic_cast<Widget*>(c.get()); w && match(w)) return w;
+    if (match(c.get()))
+      if (auto* w = dynamic_cast<Widget*>(c.get())) return w;
     if (Widget* found = seekBelow(c.get(), match)) return found;
   }
   return nullptr;
@@ -150,13 +153,13 @@ Widget* seekBelow(Node* node, const Match& match) {
 Widget* seekWidgetByName(Widget* root, const std::string& name) {
   if (!root) return nullptr;
   if (root->getName() == name) return root;
-  return seekBelow(root, [&](Widget* w) { return w->getName() == name; });
+  return seekBelow(root, [&](Node* n) { return n->getName() == name; });
 }
 
 Widget* seekWidgetByTag(Widget* root, int tag) {
   if (!root) return nullptr;
   if (root->getTag() == tag) return root;
-  return seekBelow(root, [&](Widget* w) { return w->getTag() == tag; });
+  return seekBelow(root, [&](Node* n) { return n->getTag() == tag; });
 }
 
 Widget* seekWidgetByPath(Widget* root, const std::string& path) {
