@@ -78,7 +78,14 @@ void hitEffect(AttackActor* target, bool dying) {
   if (target->side == 0) effect->setScaleX(-1);
 }
 
+namespace {
+bool floatingNumbersShown = true;
+}  // namespace
+
+void setFloatingNumbersShown(bool shown) { floatingNumbersShown = shown; }
+
 void floatingNumber(AttackActor* target, int amount, int height) {
+  if (!floatingNumbersShown) return;
   eng::Node* view = target->view.get();
   eng::Node* parent = view->getParent();
   if (!parent) return;

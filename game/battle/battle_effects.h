@@ -23,6 +23,8 @@ void hitEffect(AttackActor* target, bool dying);
 // The floating number of an hp change: "add.png" and the heal digits for a gain (with the heal
 // particles), "reduce.png" and the hurt digits for a loss; it rises from `height` over 2 s.
 void floatingNumber(AttackActor* target, int amount, int height);
+// Floating numbers are pure decoration; a headless run that nobody watches may leave them out.
+void setFloatingNumbersShown(bool shown);
 // The skill banner over the battle layer; returns its "fighting_skill" armature.
 eng::Armature* skillBanner(const std::string& skillName, eng::Node* layer, int side,
                            eng::Vec2 offset);

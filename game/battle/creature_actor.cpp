@@ -27,12 +27,15 @@ CreatureActor::CreatureActor(int slot, const std::string& entry, int side, int x
 
 eng::Armature* CreatureActor::armature() const { return dynamic_cast<eng::Armature*>(view.get()); }
 
-std::string CreatureActor::animationName() const {
-  const CreatureBaseData* data = Helper::creatureData(category);
-  if (!data) return std::string();
-  std::string name = data->nameEn;
-  Helper::string_replace(name, "+", "");
-  return name;
+const std::string& CreatureActor::animationName() const {
+  // Asked every frame of an attack; the species never changes within a battle.
+  if (animationCategory_ != category) {
+    animationCategory_ = category;
+    const CreatureBaseData* data = Helper::creatureData(category);
+    animationName_ = data ? data->nameEn : std::string();
+    Helper::string_replace(animationName_, "+", "");
+  }
+  return animationName_;
 }
 
 void CreatureActor::build(int slot, const std::string& entry, int s, int x, int flagLevel) {

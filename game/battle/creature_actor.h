@@ -33,7 +33,8 @@ class CreatureActor : public AttackActor {
   // The view as an armature (null when the actor has none).
   eng::Armature* armature() const;
   // The species' English name without "+": the armature, its file and its movements.
-  std::string animationName() const;
+  // The species' English name without "+": the armature's name and its movements' stem.
+  const std::string& animationName() const;
 
   static CreatureEntryMap getUserCreatureDataSingle(const std::string& entry) {
     return CreatureEntry::getUserCreatureDataSingle(entry);
@@ -51,4 +52,8 @@ class CreatureActor : public AttackActor {
   void build(int slot, const std::string& entry, int side, int x, int flagLevel);
   void applySpeciesModifier();
   void applyFlagBonus(int flagLevel);
+
+ private:
+  mutable std::string animationName_;  // cached for animationCategory_
+  mutable int animationCategory_ = -1000;
 };

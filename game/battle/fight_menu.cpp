@@ -108,6 +108,7 @@ bool FightMenu::init(const FightSetup& setup) {
   BattleEvents::setFrameBase(startFrame_);
   stage_ = setup.stage;
   showResults_ = setup.showResults;
+  BattleEffects::setFloatingNumbersShown(setup.floatingNumbers);
   if (setup.customEnemies) {
     enemySlots_ = setup.enemies;
   } else if (const LevelBaseData* level = Helper::levelData(stage_)) {
@@ -452,14 +453,14 @@ void FightMenu::attackUpdate(float) {
     unschedule(kAttackKey);
     return;
   }
-  eng::Armature* arm = attacker->armature();
-  std::string name = attacker->animationName();
   if (phase_ == AttackPhase::kMarker) {
     if (attackMarker && !attackMarker->getAnimation()->isComplete()) return;
+    eng::Armature* arm = attacker->armature();
+    attackMovement_ = attacker->animationName() + "_attack";
     attackMarker = nullptr;
     phase_ = AttackPhase::kMovement;
-    if (playable(arm, name + "_attack")) {
-      arm->getAnimation()->play(name + "_attack", 0);
+    if (playable(arm, attackMovement_)) {
+      arm->getAnimation()->play(attackMovement_, 0);
     } else {
       arm = nullptr;
     }
@@ -470,7 +471,8 @@ void FightMenu::attackUpdate(float) {
     Helper::soundManagerEffect("music/creature/" + sound + "Attack.mp3", Helper::isEffect);
     return;
   }
-  if (arm && arm->getAnimation()->getCurrentMovementID() == name + "_attack" &&
+  eng::Armature* arm = attacker->armature();
+  if (arm && arm->getAnimation()->getCurrentMovementID() == attackMovement_ &&
       !arm->getAnimation()->isComplete()) {
     return;
   }

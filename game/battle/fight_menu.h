@@ -158,6 +158,7 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   bool disposed_ = false;
   Outcome outcome_ = Outcome::kNone;
   AttackPhase phase_ = AttackPhase::kNone;
+  std::string attackMovement_;  // the attacker's "_attack" movement, set when it starts
   uint64_t startFrame_ = 0;
   std::array<HeadPanel, 4> friendPanels_;
   std::array<HeadPanel, 4> enemyPanels_;

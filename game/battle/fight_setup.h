@@ -22,6 +22,8 @@ struct FightSetup {
   int flagLevel = 0;
   // Whether the victory and defeat menus follow the end (a headless run may stop there).
   bool showResults = true;
+  // Whether hits and heals show floating numbers (decoration only: no rule reads them).
+  bool floatingNumbers = true;
 
   // The stored profile's roster and flag level, and the stage Helper::currentLevel.
   static FightSetup fromProfile();

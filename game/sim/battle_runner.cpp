@@ -98,6 +98,7 @@ BattleResult BattleRunner::run(const BattleSetup& setup, bool keepLog) {
   // The results menus are only needed to buy revives; otherwise the run stops at the end.
   const bool revives = setup.autoRevives > 0 || hasRevive(setup.inputs);
   fs.showResults = revives;
+  fs.floatingNumbers = false;  // nobody watches; the numbers change nothing
 
   eng::TestDriver driver({1024, 768});
   eng::Director& director = driver.director();
