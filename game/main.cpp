@@ -18,6 +18,7 @@
 #include "game/battle/fight_menu.h"
 #include "game/data/helper.h"
 #include "game/profile/user_profile_manager.h"
+#include "game/settings/game_settings.h"
 #ifdef LONGGU_HAVE_SDL
 #include "engine/backend/sdl/sdl_host.h"
 #endif
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     Helper::initRandom();
   // The game server joins in a later step; until then every profile stays on this machine.
   Helper::isOnline = false;
+  GameSettings::applyHttpTimeouts();
   std::string error;
   if (!loadGameData(&error)) {
     std::cerr << "longgu: cannot load the game data: " << error << "\n";

@@ -1,5 +1,6 @@
 #include "game/settings/game_settings.h"
 
+#include "engine/services/http_client.h"
 #include "engine/services/settings_store.h"
 
 namespace {
@@ -23,7 +24,25 @@ std::string resolve(const std::optional<std::string>& set, const char* key, cons
   return fallback;
 }
 
+long resolveMs(const char* key, long fallback) {
+  if (!eng::SettingsStore::hasShared()) return fallback;
+  long stored = eng::SettingsStore::shared().getInt(key);
+  return stored > 0 ? stored : fallback;
+}
+
 }  // namespace
+
+long GameSettings::httpConnectTimeoutMs() {
+  return resolveMs(kHttpConnectTimeoutKey, kDefaultHttpConnectTimeoutMs);
+}
+
+long GameSettings::httpTotalTimeoutMs() {
+  return resolveMs(kHttpTotalTimeoutKey, kDefaultHttpTotalTimeoutMs);
+}
+
+void GameSettings::applyHttpTimeouts() {
+  eng::HttpClient::shared().setTimeouts(httpConnectTimeoutMs(), httpTotalTimeoutMs());
+}
 
 std::string GameSettings::serverBaseUrl() {
   std::string url = resolve(overrides().serverBaseUrl, kServerBaseUrlKey, kDefaultServerBaseUrl);

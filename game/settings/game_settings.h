@@ -12,11 +12,15 @@ class GameSettings {
   static constexpr const char* kPlaceholderEmailKey = "config.placeholderEmail";
   static constexpr const char* kPlaceholderPasswordKey = "config.placeholderPassword";
   static constexpr const char* kServerAccountPasswordKey = "config.serverAccountPassword";
+  static constexpr const char* kHttpConnectTimeoutKey = "config.httpConnectTimeoutMs";
+  static constexpr const char* kHttpTotalTimeoutKey = "config.httpTotalTimeoutMs";
 
   static constexpr const char* kDefaultServerBaseUrl = "http://127.0.0.1:8642";
   static constexpr const char* kDefaultPlaceholderEmail = "unset@longgu.invalid";
   static constexpr const char* kDefaultPlaceholderPassword = "unset_logincode";
   static constexpr const char* kDefaultServerAccountPassword = "blank_signincode";
+  static constexpr long kDefaultHttpConnectTimeoutMs = 5000;
+  static constexpr long kDefaultHttpTotalTimeoutMs = 15000;
 
   // Scheme, host and port, without a trailing slash (one is dropped if given).
   static std::string serverBaseUrl();
@@ -26,6 +30,11 @@ class GameSettings {
   static std::string placeholderPassword();
   // Password given to an account first created on the server at login.
   static std::string serverAccountPassword();
+  // Time-outs of server requests in milliseconds (a stored value must be a positive number).
+  static long httpConnectTimeoutMs();
+  static long httpTotalTimeoutMs();
+  // Hands the time-outs to the HTTP client.
+  static void applyHttpTimeouts();
 
   static void setServerBaseUrl(std::optional<std::string> value);
   static void setPlaceholderEmail(std::optional<std::string> value);

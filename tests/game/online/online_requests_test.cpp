@@ -95,6 +95,42 @@ TEST_F(OnlineRequestTest, BaseUrlSettingLosesItsTrailingSlash) {
   EXPECT_EQ(OnlineHelper::getServerTime().url, "https://stored.example:443/time/");
 }
 
+// A transport that notes the time-outs each request is sent with.
+class TimeoutProbe : public eng::HttpTransport {
+ public:
+  eng::HttpResponse perform(const eng::HttpRequest&, long connectMs, long totalMs) override {
+    connect = connectMs;
+    total = totalMs;
+    eng::HttpResponse r;
+    r.responseCode = 200;
+    r.succeed = true;
+    return r;
+  }
+  std::atomic<long> connect{0}, total{0};
+};
+
+TEST_F(OnlineRequestTest, HttpTimeoutsAreSettingsWithDefaults) {
+  EXPECT_EQ(GameSettings::httpConnectTimeoutMs(), GameSettings::kDefaultHttpConnectTimeoutMs);
+  EXPECT_EQ(GameSettings::httpTotalTimeoutMs(), GameSettings::kDefaultHttpTotalTimeoutMs);
+  store().setInt(GameSettings::kHttpConnectTimeoutKey, 1234);
+  store().setString(GameSettings::kHttpTotalTimeoutKey, "not a number");
+  EXPECT_EQ(GameSettings::httpConnectTimeoutMs(), 1234);
+  EXPECT_EQ(GameSettings::httpTotalTimeoutMs(), GameSettings::kDefaultHttpTotalTimeoutMs);
+  store().setInt(GameSettings::kHttpTotalTimeoutKey, -5);
+  EXPECT_EQ(GameSettings::httpTotalTimeoutMs(), GameSettings::kDefaultHttpTotalTimeoutMs);
+
+  auto owned = std::make_unique<TimeoutProbe>();
+  TimeoutProbe* probe = owned.get();
+  eng::HttpClient::shared().setTransport(std::move(owned));
+  GameSettings::applyHttpTimeouts();
+  eng::HttpRequest request;
+  request.url = "http://srv:7/time/";
+  eng::HttpClient::shared().send(request, nullptr);
+  eng::HttpClient::shared().waitIdle();
+  EXPECT_EQ(probe->connect, 1234);
+  EXPECT_EQ(probe->total, GameSettings::kDefaultHttpTotalTimeoutMs);
+}
+
 eng::RefPtr<UserProfile> sampleProfile() {
   eng::RefPtr<UserProfile> p = UserProfileManager::initUserProfile();
   p->username = "u1";
