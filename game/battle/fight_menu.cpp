@@ -630,9 +630,11 @@ void FightMenu::initHeadHpPanel(CreatureActor* c) {
     float ratio = static_cast<float>(c->hp) / static_cast<float>(c->maxHp);
     p->hp->setPercent(static_cast<float>(static_cast<int>(ratio * 100)));
   }
-  if (p->name) {
-    const CreatureBaseData* data = Helper::creatureData(c->category);
-    if (data && p->name->getString() != data->name) p->name->setText(Helper::a2u(data->name));
+  if (p->name && p->shownNameOf != c->category) {
+    if (const CreatureBaseData* data = Helper::creatureData(c->category)) {
+      p->name->setText(Helper::a2u(data->name));
+      p->shownNameOf = c->category;
+    }
   }
   if (p->debuffsShown && p->shownDebuffs == c->debuffs) return;
   p->shownDebuffs = c->debuffs;

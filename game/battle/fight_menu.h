@@ -128,6 +128,7 @@ class FightMenu : public eng::Layer, public RevivableBattle {
     // What the panel shows, so that an unchanged value is not set again every frame.
     std::string shownDebuffs;
     bool debuffsShown = false;
+    int shownNameOf = -1000;  // species whose name the panel shows
   };
   enum class AttackPhase { kNone, kMarker, kMovement };
 
