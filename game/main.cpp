@@ -35,6 +35,7 @@ const char* kUsage = R"(usage: longgu [options]
   --script FILE     play a QA script (one command per line) and exit: 0 when every line
                     passed, 1 on the first failure
   --seed N          seed of the random source (default: the clock)
+  --frames N        close the window after N frames (smoke tests)
   --help            this text
 )";
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   bool headless = false, software = false, seeded = false;
   int width = 1366, height = 768;
   unsigned long long seed = 0;
+  long frames = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -94,6 +96,9 @@ int main(int argc, char** argv) {
       headless = true;
     } else if (a == "--script") {
       script = value();
+    } else if (a == "--frames") {
+      frames = std::strtol(value().c_str(), nullptr, 10);
+      if (frames < 1) usage("--frames expects a positive number");
     } else if (a == "--seed") {
       seed = std::strtoull(value().c_str(), nullptr, 10);
       seeded = true;
@@ -134,6 +139,7 @@ int main(int argc, char** argv) {
     options.width = width;
     options.height = height;
     options.softwareRenderer = software;
+    options.maxFrames = frames;
     eng::sdl::SdlHost host(options);
     if (!host.open()) {
       std::cerr << "longgu: cannot open a window: " << host.error() << "\n";
@@ -146,6 +152,7 @@ int main(int argc, char** argv) {
     status = host.run();
 #else
     (void)software;
+    (void)frames;
     std::cerr << "longgu: this build has no window; use --headless --script FILE\n";
     status = 1;
 #endif

@@ -59,3 +59,22 @@ TEST_F(GameScript, AMissingScriptIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop window on an X server without a GPU, as on a CI machine: SDL falls back to its
+// software renderer. Skipped where no virtual X server is installed.
+TEST(GameWindow, OpensUnderAVirtualDisplayAndRunsFrames) {
+  if (tooltest::runCommand("command -v xvfb-run >/dev/null 2>&1").status != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
+  std::string data =
+      std::filesystem::temp_directory_path() / ("game_window_" + std::to_string(getpid()));
+  std::filesystem::create_directories(data);
+  tooltest::CommandRun r = tooltest::runCommand(
+      "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a " +
+      std::string(LONGGU_BINARY_DIR) + "/game/longgu --frames 90 --data " + data + " 2>&1");
+  std::filesystem::remove_all(data);
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+}  // namespace
