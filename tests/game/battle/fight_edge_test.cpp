@@ -1,0 +1,370 @@
+// Battle edge cases: what a revive leaves in force, a source's second heal cut, the drop
+// marker's two movements, teardown on a scene change, the chapter decorations of the shipped
+// resources and the attack sound's name.
+
+#include <functional>
+
+#include "engine/assets/armature.h"
+#include "engine/assets/particle_system.h"
+#include "engine/services/audio.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_layer.h"
+#include "game/battle/fight_menu.h"
+#include "game/ui/view_popup_helper.h"
+#include "tests/game/battle/battle_test_env.h"
+
+namespace battletest {
+namespace {
+
+class FightEdgeTest : public BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    eng::FileUtils::shared().setSearchPaths({LONGGU_RESOURCES, LONGGU_TEST_DATA, dir()});
+    auto recording = std::make_unique<eng::RecordingAudio>();
+    audio_ = recording.get();
+    eng::AudioEngine::shared().setBackend(std::move(recording));
+    Helper::speedUp = 1;
+    Helper::isEffect = false;
+    Helper::isBackgroundMusic = false;
+  }
+  void TearDown() override {
+    fight_ = nullptr;
+    ViewPopupHelper::batch.reset();
+    eng::AudioEngine::shared().setBackend(nullptr);
+    audio_ = nullptr;
+    Helper::isEffect = true;
+    Helper::isBackgroundMusic = true;
+    BattleTest::TearDown();
+  }
+
+  static eng::RefPtr<OwnedCreature> owned(int species, int slot, int addHp = 0) {
+    auto c = eng::make<OwnedCreature>();
+    c->id = "creature" + std::to_string(species * 10 + slot);
+    c->category = species;
+    c->level = 1;
+    c->location = slot;
+    c->addHp = addHp;
+    return c;
+  }
+
+  static eng::RefPtr<LevelCreature> foe(int species, float drop = 0, int addHp = 0) {
+    auto e = eng::make<LevelCreature>();
+    e->category = species;
+    e->level = 1;
+    e->dropChance = drop;
+    e->addHp = addHp;
+    return e;
+  }
+
+  static FightSetup setup(std::vector<eng::RefPtr<OwnedCreature>> team,
+                          std::vector<eng::RefPtr<LevelCreature>> foes, int stage = 5) {
+    FightSetup s;
+    s.stage = stage;
+    s.customEnemies = true;
+    for (size_t i = 0; i < foes.size() && i < 4; ++i) s.enemies[i] = foes[i];
+    s.team = eng::make<CreatureRoster>();
+    for (auto& c : team) s.team->push_back(c);
+    s.showResults = false;
+    return s;
+  }
+
+  FightMenu* start(const FightSetup& s) {
+    auto scene = FightMenu::scene(s);
+    fight_ = static_cast<FightMenu*>(scene->getChildByName(FightMenu::kScreen));
+    driver().director().replaceScene(scene);
+    driver().stepFrames(1);
+    return fight_.get();
+  }
+
+  void untilStarted() {
+    ASSERT_TRUE(driver().stepUntil([&] { return fight_->isStarted(); }, 400));
+  }
+
+  // The battle layer's armatures of `name` (the creatures' views are armatures too).
+  std::vector<eng::Armature*> armatures(const std::string& name) const {
+    std::vector<eng::Armature*> out;
+    for (auto& child : fight_->getChildren()) {
+      auto* a = dynamic_cast<eng::Armature*>(child.get());
+      if (a && a->getArmatureName() == name) out.push_back(a);
+    }
+    return out;
+  }
+
+  std::vector<eng::ParticleBatchNode*> particleBatches() const {
+    std::vector<eng::ParticleBatchNode*> out;
+    for (auto& child : fight_->getChildren()) {
+      if (auto* b = dynamic_cast<eng::ParticleBatchNode*>(child.get())) out.push_back(b);
+    }
+    return out;
+  }
+
+  std::vector<std::string> attackSounds() const {
+    std::vector<std::string> out;
+    const std::string prefix = "playEffect music/creature/";
+    for (const std::string& call : audio_->calls) {
+      if (call.rfind(prefix, 0) == 0) out.push_back(call.substr(prefix.size()));
+    }
+    return out;
+  }
+
+  eng::RefPtr<FightMenu> fight_;
+  eng::RecordingAudio* audio_ = nullptr;
+};
+
+TEST_F(FightEdgeTest, ReviveKeepsHealCutAndSlowRatioInForceUntilTheirTimersEnd) {
+  EventLog log;
+  for (int s : {76, 77, 78}) Helper::allCreatureData->at(s)->skillChance = kNever;
+  start(setup({owned(76, 1, 100000), owned(77, 2, 100000)}, {foe(78, 0, 100000)}));
+  untilStarted();
+  CreatureActor* hero = fight_->friends->at(0);
+  CreatureActor* other = fight_->friends->at(1);
+  CreatureActor* enemy = fight_->enemies->at(0);
+  enemy->speedDown(hero, 0.5, 30);
+  enemy->hurtDebuffDown(hero, 0.3, 30);
+  other->speedDown(enemy, 0.5, 30);
+  ASSERT_EQ(enemy->delay, 33);
+  // Let the slowed enemy act once, so that its schedule has moved on.
+  ASSERT_TRUE(driver().stepUntil(
+      [&] {
+        for (auto& e : log.of(BattleEventKind::kStrike))
+          if (e.actor == "enemy1") return true;
+        return false;
+      },
+      1000));
+  ASSERT_GT(enemy->turn, 1);
+  ASSERT_EQ(enemy->clockBase, 33);
+  fight_->surrender();
+  ASSERT_TRUE(fight_->isOver());
+
+  fight_->reviveMarks += "reborn_";
+  fight_->reviveTeam();
+  EXPECT_FALSE(fight_->isOver());
+  EXPECT_EQ(hero->debuffs, "");
+  EXPECT_EQ(hero->delay, 0);
+  EXPECT_DOUBLE_EQ(hero->slowRatio, 0.5);
+  EXPECT_DOUBLE_EQ(hero->healCut, 0.3);
+  EXPECT_EQ(enemy->delay, 0);
+  EXPECT_EQ(enemy->clockBase, 0);
+  EXPECT_EQ(enemy->turn, 1);
+  EXPECT_DOUBLE_EQ(enemy->slowRatio, 0.5);
+  EXPECT_TRUE(enemy->isSpeedRecoverPending());
+  EXPECT_TRUE(enemy->isHurtDebuffRecoverPending());
+  EXPECT_TRUE(other->isSpeedRecoverPending());
+  // A weaker slow is still refused while the old ratio stands.
+  other->speedDown(hero, 0.4, 5);
+  EXPECT_EQ(hero->delay, 0);
+
+  // The three timers were started 30 scheduler seconds before they end; the battle ran for
+  // less than that before the revive.
+  ASSERT_TRUE(driver().stepUntil([&] { return hero->healCut == 0; }, 30 * 60));
+  driver().stepFrames(1);
+  EXPECT_DOUBLE_EQ(hero->slowRatio, 0);
+  EXPECT_DOUBLE_EQ(enemy->slowRatio, 0);
+  EXPECT_EQ(enemy->delay, 0);
+  EXPECT_EQ(hero->debuffs, "");
+  EXPECT_EQ(enemy->debuffs, "");
+  EXPECT_EQ(enemy->healCutTarget, nullptr);
+  EXPECT_EQ(enemy->slowedTarget, nullptr);
+  EXPECT_FALSE(fight_->isOver());
+}
+
+// Each source follows one slowed and one heal-cut creature: a second target takes the timer,
+// and the first keeps what it was given.
+TEST_F(FightEdgeTest, SecondTargetOfOneSourceLeavesTheFirstInForce) {
+  struct Case {
+    const char* what;
+    int species;
+    std::function<void(CreatureActor*, CreatureActor*)> apply;
+    std::function<double(const CreatureActor*)> effect;
+    double applied;
+  };
+  const Case cases[] = {
+      {"slow", 27, [](CreatureActor* s, CreatureActor* t) { s->speedDown(t, 0.5, 10); },
+       [](const CreatureActor* t) { return t->slowRatio; }, 0.5},
+      {"heal cut", 3, [](CreatureActor* s, CreatureActor* t) { s->hurtDebuffDown(t, 0.3, 10); },
+       [](const CreatureActor* t) { return t->healCut; }, 0.3},
+  };
+  for (const Case& c : cases) {
+    auto source = actor(c.species, 0, 1);
+    auto first = actor(0, 1, 1);
+    auto second = actor(0, 1, 2);
+    c.apply(source.get(), first.get());
+    driver().stepSeconds(4);
+    c.apply(source.get(), second.get());
+    driver().stepSeconds(10.1);
+    std::string mark = std::to_string(c.species) + "_";
+    EXPECT_DOUBLE_EQ(c.effect(second.get()), 0) << c.what;
+    EXPECT_EQ(second->debuffs, "") << c.what;
+    EXPECT_DOUBLE_EQ(c.effect(first.get()), c.applied) << c.what;
+    EXPECT_EQ(first->debuffs, mark) << c.what;
+    driver().stepSeconds(60);
+    EXPECT_DOUBLE_EQ(c.effect(first.get()), c.applied) << c.what << ": for the rest of the battle";
+  }
+}
+
+TEST_F(FightEdgeTest, HealCutLeftOnTheFirstTargetStillCutsItsHealing) {
+  auto source = actor(3, 0, 1);
+  auto first = actor(0, 1, 1);
+  auto second = actor(0, 1, 2);
+  source->hurtDebuffDown(first.get(), 0.3, 10);
+  source->hurtDebuffDown(second.get(), 0.3, 10);
+  driver().stepSeconds(10.1);
+  first->hp = 50;
+  second->hp = 50;
+  source->cureHp(first.get(), 0, 20);
+  source->cureHp(second.get(), 0, 20);
+  EXPECT_EQ(first->hp, 64);  // int(20 x 0.7)
+  EXPECT_EQ(second->hp, 70);
+}
+
+TEST_F(FightEdgeTest, ADropPlaysDropThenTheReplayLoop) {
+  struct Case {
+    float chance;
+    bool shown;
+  };
+  for (Case c : {Case{1.0f, true}, Case{0.0f, false}}) {
+    EventLog log;
+    Helper::allCreatureData->at(36)->attack = 400;
+    Helper::allCreatureData->at(36)->skillChance = kAlways;
+    start(setup({owned(36, 1)}, {foe(78, c.chance)}));
+    untilStarted();
+    ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kDrop) >= 1; }, 2000));
+    auto drops = armatures("drop");
+    if (!c.shown) {
+      EXPECT_TRUE(drops.empty());
+      EXPECT_EQ(fight_->dropList, "empty_");
+      continue;
+    }
+    EXPECT_EQ(fight_->dropList, "78_");
+    ASSERT_EQ(drops.size(), 1u);
+    eng::Armature* drop = drops[0];
+    EXPECT_FALSE(drop->isPlaceholder());
+    EXPECT_FLOAT_EQ(drop->getPositionX(), fight_->enemies->at(0)->view->getPositionX());
+    EXPECT_FLOAT_EQ(drop->getPositionY(), 240);
+    EXPECT_EQ(drop->getAnimation()->getCurrentMovementID(), "drop");
+    ASSERT_TRUE(driver().stepUntil(
+        [&] { return drop->getAnimation()->getCurrentMovementID() != "drop"; }, 200));
+    EXPECT_EQ(drop->getAnimation()->getCurrentMovementID(), "drop_replay");
+    EXPECT_TRUE(drop->getAnimation()->isLooping());
+    driver().stepFrames(200);
+    EXPECT_EQ(drop->getAnimation()->getCurrentMovementID(), "drop_replay");
+    EXPECT_TRUE(drop->getAnimation()->isPlaying());
+  }
+}
+
+TEST_F(FightEdgeTest, ReplacingTheSceneHidesEnemyPanelsDisablesSurrenderAndResetsTheScale) {
+  Helper::speedUp = 3;
+  start(setup({owned(76, 1)}, {foe(78), nullptr, foe(79)}));
+  untilStarted();
+  ASSERT_FLOAT_EQ(driver().director().getScheduler().getTimeScale(), 3);
+  std::vector<eng::RefPtr<eng::Widget>> panels;
+  for (int s = 1; s <= 4; ++s) {
+    eng::Widget* w = fight_->getUILayer()->getWidgetByName("enemy" + std::to_string(s) + "_Panel");
+    ASSERT_NE(w, nullptr) << s;
+    panels.emplace_back(w);
+  }
+  ASSERT_TRUE(panels[0]->isVisible());
+  ASSERT_TRUE(panels[2]->isVisible());
+  eng::RefPtr<eng::Widget> friendPanel(fight_->getUILayer()->getWidgetByName("friend1_Panel"));
+  eng::RefPtr<eng::Button> surrender(fight_->surrenderButton);
+  ASSERT_TRUE(surrender->isEnabled());
+  // A heal cut still pending when the battle goes: its timer must go with its creatures.
+  fight_->enemies->at(0)->hurtDebuffDown(fight_->friends->at(0), 0.3, 10);
+
+  driver().director().replaceScene(eng::Scene::create());
+  driver().stepFrames(2);
+  for (int s = 0; s < 4; ++s) EXPECT_FALSE(panels[s]->isVisible()) << "enemy" << s + 1;
+  EXPECT_TRUE(friendPanel->isVisible());  // only the enemy panels are hidden
+  EXPECT_FALSE(surrender->isEnabled());
+  EXPECT_FLOAT_EQ(driver().director().getScheduler().getTimeScale(), 1);
+  EXPECT_EQ(fight_->enemies, nullptr);
+  EXPECT_EQ(fight_->getChildrenCount(), 0u);
+  driver().stepSeconds(11);
+}
+
+TEST_F(FightEdgeTest, ChapterDecorationsOnTheShippedResources) {
+  struct Case {
+    int chapter;
+    const char* particles;  // null: the chapter's armature
+    float x, y;
+  };
+  const Case cases[] = {
+      {1, nullptr, 0, 0},
+      {2, nullptr, 0, 0},
+      {3, "stage_animation/stage_3.plist", 512, 400},
+      {4, "stage_animation/stage_4.plist", 512, 350},
+      {5, nullptr, 0, 0},
+      {6, nullptr, 0, 0},
+      {7, nullptr, 0, 0},
+      {8, "stage_animation/stage_8_11.plist", 200, 768},
+      {9, nullptr, 0, 0},
+      {10, nullptr, 0, 0},
+      {11, "stage_animation/stage_8_11.plist", 200, 768},
+      {12, nullptr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    gametest::LogLines log;
+    int stage = 11 * c.chapter - 5;
+    ASSERT_EQ(FightMenu::chapterOf(stage), c.chapter);
+    start(setup({owned(76, 1)}, {foe(78)}, stage));
+    std::string name = "stage_" + std::to_string(c.chapter);
+    auto batches = particleBatches();
+    auto decos = armatures(name);
+    if (c.particles) {
+      EXPECT_TRUE(decos.empty()) << name;
+      ASSERT_EQ(batches.size(), 1u) << name;
+      EXPECT_FLOAT_EQ(batches[0]->getPositionX(), c.x) << name;
+      EXPECT_FLOAT_EQ(batches[0]->getPositionY(), c.y) << name;
+      ASSERT_EQ(batches[0]->getChildrenCount(), 1u) << name;
+      auto* system = dynamic_cast<eng::ParticleSystem*>(batches[0]->getChildren()[0].get());
+      ASSERT_NE(system, nullptr) << name;
+      EXPECT_EQ(system->getFile(), c.particles);
+      EXPECT_TRUE(system->isValid()) << c.particles;
+    } else {
+      EXPECT_TRUE(batches.empty()) << name;
+      ASSERT_EQ(decos.size(), 1u) << name;
+      EXPECT_FALSE(decos[0]->isPlaceholder()) << name;
+      EXPECT_EQ(decos[0]->getAnimation()->getCurrentMovementID(), name);
+      EXPECT_TRUE(decos[0]->getAnimation()->isPlaying()) << name;
+    }
+    for (const std::string& line : log.lines) {
+      EXPECT_EQ(line.find("stage_animation"), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(FightEdgeTest, AttackSoundIsTheLowerCaseNameWithoutGradeMarks) {
+  struct Case {
+    const char* nameEn;
+    const char* sound;
+  };
+  const Case cases[] = {
+      {"FireDragon+2", "firedragonAttack.mp3"},   {"DarkDragonEx", "darkdragonAttack.mp3"},
+      {"Quantum+1", "quantumAttack.mp3"},         {"Striker3", "strikerAttack.mp3"},
+      {"EntropyAlien", "entropyalienAttack.mp3"}, {"Galio", "galioAttack.mp3"},
+  };
+  Helper::isEffect = true;
+  Helper::allCreatureData->at(76)->skillChance = kNever;
+  for (const Case& c : cases) {
+    EventLog log;
+    Helper::allCreatureData->at(76)->nameEn = c.nameEn;
+    start(setup({owned(76, 1)}, {foe(78, 0, 1000)}));
+    untilStarted();
+    audio_->calls.clear();
+    ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kStrike) >= 1; }, 500));
+    ASSERT_EQ(log.of(BattleEventKind::kStrike)[0].actor, "friend1");
+    EXPECT_EQ(attackSounds(), std::vector<std::string>{c.sound}) << c.nameEn;
+  }
+  // Sounds off: the attack plays none.
+  EventLog log;
+  Helper::isEffect = false;
+  start(setup({owned(76, 1)}, {foe(78, 0, 1000)}));
+  untilStarted();
+  audio_->calls.clear();
+  ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kStrike) >= 1; }, 500));
+  EXPECT_TRUE(attackSounds().empty());
+}
+
+}  // namespace
+}  // namespace battletest
