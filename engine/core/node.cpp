@@ -206,8 +206,9 @@ bool Node::isVisibleInTree() const {
 }
 
 void Node::scheduleUpdate(int priority) {
-  Director::shared().getScheduler().scheduleUpdate([this](float dt) { update(dt); }, this, priority,
-                                                   !running_);
+  Director::shared().getScheduler().scheduleUpdate(
+      [](void* self, float dt) { static_cast<Node*>(self)->update(dt); }, this, priority,
+      !running_);
 }
 
 void Node::unscheduleUpdate() { Director::shared().getScheduler().unscheduleUpdate(this); }

@@ -60,12 +60,23 @@ void Scheduler::schedule(Callback cb, const void* target, const std::string& key
 }
 
 void Scheduler::scheduleUpdate(Callback cb, const void* target, int priority, bool paused) {
+  addUpdate(std::make_unique<Callback>(std::move(cb)), nullptr, target, priority, paused);
+}
+
+void Scheduler::scheduleUpdate(UpdateFn fn, void* target, int priority, bool paused) {
+  addUpdate(nullptr, fn, target, priority, paused);
+}
+
+void Scheduler::addUpdate(CallbackPtr cb, UpdateFn fn, const void* target, int priority,
+                          bool paused) {
   if (auto it = pausedTargets_.find(target); it != pausedTargets_.end()) {
     paused = it->second;
     for (auto& u : updates_)
       if (!u->dead && u->target == target) {
         retire(u->cb);
-        u->cb = std::make_unique<Callback>(std::move(cb));
+        u->cb = std::move(cb);
+        u->fn = fn;
+        u->self = const_cast<void*>(target);
         if (!updating_) tidy();
         return;
       }
@@ -74,7 +85,9 @@ void Scheduler::scheduleUpdate(Callback cb, const void* target, int priority, bo
   u->target = target;
   u->priority = priority;
   u->order = nextOrder_++;
-  u->cb = std::make_unique<Callback>(std::move(cb));
+  u->cb = std::move(cb);
+  u->fn = fn;
+  u->self = const_cast<void*>(target);
   u->paused = paused;
   u->addedInTick = updating_ ? tick_ : 0;
   auto pos =
@@ -197,7 +210,10 @@ void Scheduler::update(float realDt) {
   for (size_t i = 0; i < updates_.size(); ++i) updateSnapshot_[i] = updates_[i].get();
   for (Update* u : updateSnapshot_) {
     if (u->dead || u->paused || u->addedInTick == tick_) continue;
-    (*u->cb)(fdt);
+    if (u->fn)
+      u->fn(u->self, fdt);
+    else
+      (*u->cb)(fdt);
   }
   for (size_t i = 0; i < timers_.size(); ++i) {
     Timer* t = timers_[i].get();

@@ -32,6 +32,10 @@ class Scheduler {
     schedule(std::move(cb), target, key, 0, 0, delay, paused);
   }
   void scheduleUpdate(Callback cb, const void* target, int priority, bool paused);
+  // Same, calling fn(target, dt): a per-frame update of an object costs no heap callback and no
+  // indirection through one (nodes and armatures tick every frame).
+  using UpdateFn = void (*)(void* target, float dt);
+  void scheduleUpdate(UpdateFn fn, void* target, int priority, bool paused);
 
   void unschedule(const std::string& key, const void* target);
   void unscheduleUpdate(const void* target);
@@ -71,10 +75,13 @@ class Scheduler {
     const void* target;
     int priority;
     uint64_t order;
-    CallbackPtr cb;
+    CallbackPtr cb;  // null when fn is set
+    UpdateFn fn = nullptr;
+    void* self = nullptr;
     uint64_t addedInTick = 0;
     bool paused, dead = false;
   };
+  void addUpdate(CallbackPtr cb, UpdateFn fn, const void* target, int priority, bool paused);
   Timer* findTimer(const std::string& key, const void* target);
   const Timer* findTimer(const std::string& key, const void* target) const;
   void retire(CallbackPtr& cb);
