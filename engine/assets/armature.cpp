@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/director.h"
 #include "engine/core/renderer.h"
@@ -184,7 +185,16 @@ RefPtr<Armature> Armature::create(const std::string& name) { return make<Armatur
 
 void Armature::onEnter() {
   Node::onEnter();
-  if (!Director::shared().getScheduler().hasUpdate(this)) scheduleUpdate(kAnimationPriority);
+  Scheduler& scheduler = Director::shared().getScheduler();
+  if (scheduler.hasUpdate(this)) return;
+  if (typeid(*this) != typeid(Armature)) {
+    scheduleUpdate(kAnimationPriority);  // a subclass's own update
+    return;
+  }
+  // Every armature ticks every frame: straight to the animation, without the virtual update.
+  scheduler.scheduleUpdate(
+      [](void* self, float dt) { static_cast<Armature*>(self)->animation_.update(dt); }, this,
+      kAnimationPriority, !isRunning());
 }
 
 void Armature::update(float dt) { animation_.update(dt); }
