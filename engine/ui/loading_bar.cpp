@@ -22,7 +22,11 @@ void LoadingBar::loadTexture(const std::string& image, TextureResType type) {
 
 void LoadingBar::setPercent(float percent) {
   if (std::isnan(percent)) percent = 0;
-  percent_ = std::fmin(100.0f, std::fmax(0.0f, percent));
+  // Head panels set their bars on every battle tick: values inside the range skip the calls.
+  if (percent > 0 && percent < 100)
+    percent_ = percent;
+  else
+    percent_ = std::fmin(100.0f, std::fmax(0.0f, percent));
 }
 
 void LoadingBar::setSize(Size s) {
