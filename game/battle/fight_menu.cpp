@@ -455,7 +455,9 @@ void FightMenu::attackUpdate(float) {
   }
   if (phase_ == AttackPhase::kMarker) {
     if (attackMarker && !attackMarker->getAnimation()->isComplete()) return;
-    eng::Armature* arm = attacker->armature();
+    attackView_ = attacker->view;
+    attackArmature_ = attacker->armature();
+    eng::Armature* arm = attackArmature_;
     attackMovement_ = attacker->animationName() + "_attack";
     attackMarker = nullptr;
     phase_ = AttackPhase::kMovement;
@@ -471,7 +473,11 @@ void FightMenu::attackUpdate(float) {
     Helper::soundManagerEffect("music/creature/" + sound + "Attack.mp3", Helper::isEffect);
     return;
   }
-  eng::Armature* arm = attacker->armature();
+  if (!(attackView_ == attacker->view)) {
+    attackView_ = attacker->view;
+    attackArmature_ = attacker->armature();
+  }
+  eng::Armature* arm = attackArmature_;
   if (arm && arm->getAnimation()->getCurrentMovementID() == attackMovement_ &&
       !arm->getAnimation()->isComplete()) {
     return;
@@ -495,6 +501,8 @@ void FightMenu::resolveAttack() {
   returnHome(c);
   attacking = false;
   phase_ = AttackPhase::kNone;
+  attackView_ = nullptr;
+  attackArmature_ = nullptr;
   unschedule(kAttackKey);
 }
 
@@ -798,6 +806,8 @@ void FightMenu::dispose() {
   attacker = nullptr;
   targetList = nullptr;
   attackMarker = nullptr;
+  attackView_ = nullptr;
+  attackArmature_ = nullptr;
   friends = nullptr;
   enemies = nullptr;
   removeAllChildren();

@@ -160,6 +160,9 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   Outcome outcome_ = Outcome::kNone;
   AttackPhase phase_ = AttackPhase::kNone;
   std::string attackMovement_;  // the attacker's "_attack" movement, set when it starts
+  // The attacker's view as an armature, looked up once per attack: polled on every frame.
+  eng::RefPtr<eng::Node> attackView_;
+  eng::Armature* attackArmature_ = nullptr;
   uint64_t startFrame_ = 0;
   std::array<HeadPanel, 4> friendPanels_;
   std::array<HeadPanel, 4> enemyPanels_;
