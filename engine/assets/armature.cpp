@@ -55,19 +55,25 @@ void ArmatureAnimation::start(const MovementData* data, const std::string& id, i
   elapsed_ = 0;
   playFrame_ = Director::shared().getTotalFrames();
   ++generation_;
+  refreshQuiet();
 }
 
 void ArmatureAnimation::stop() {
   playing_ = false;
   paused_ = false;
   ++generation_;
+  refreshQuiet();
 }
 
 void ArmatureAnimation::pause() {
   if (playing_) paused_ = true;
+  refreshQuiet();
 }
 
-void ArmatureAnimation::resume() { paused_ = false; }
+void ArmatureAnimation::resume() {
+  paused_ = false;
+  refreshQuiet();
+}
 
 float ArmatureAnimation::progress() const {
   if (complete_) return 1.0f;
@@ -118,16 +124,19 @@ bool ArmatureAnimation::fireFrameEvents(double fromFrame, double toFrame, bool i
 }
 
 void ArmatureAnimation::update(float dt) {
-  if (!playing_ || paused_) return;
-  if (Director::shared().getTotalFrames() <= playFrame_) return;  // started in this frame
-  if (started_ && !hasFrameEvents_) {
+  if (quiet_) {
+    if (Director::shared().getTotalFrames() <= playFrame_) return;  // started in this frame
     // Most ticks of most armatures: time passes, nothing to report.
     const double next = elapsed_ + static_cast<double>(dt) * speedScale_;
     if (next * kArmatureFrameRate + kFrameEpsilon < length_) {
       elapsed_ = next;
       return;
     }
+    advance(dt);
+    return;
   }
+  if (!playing_ || paused_) return;
+  if (Director::shared().getTotalFrames() <= playFrame_) return;  // started in this frame
   advance(dt);
 }
 
@@ -137,6 +146,7 @@ void ArmatureAnimation::advance(float dt) {
   const uint64_t gen = generation_;
   if (first) {
     started_ = true;
+    refreshQuiet();
     if (!fireMovement(MovementEventType::START)) return;
   }
   const double duration = static_cast<double>(length_) / kArmatureFrameRate;
@@ -151,6 +161,7 @@ void ArmatureAnimation::advance(float dt) {
   if (!loop_) {
     elapsed_ = duration;
     playing_ = false;
+    refreshQuiet();
     complete_ = true;
     fireMovement(MovementEventType::COMPLETE);
     return;

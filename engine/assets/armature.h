@@ -92,7 +92,10 @@ class ArmatureAnimation {
   int length_ = 0;
   bool loop_ = false;
   bool playing_ = false, paused_ = false, complete_ = false;
-  bool started_ = false;     // START reported
+  bool started_ = false;  // START reported
+  // playing, not paused, START reported and no frame events: most ticks only add time.
+  bool quiet_ = false;
+  void refreshQuiet() { quiet_ = playing_ && !paused_ && started_ && !hasFrameEvents_; }
   double elapsed_ = 0;       // seconds into the current pass
   uint64_t playFrame_ = 0;   // director frame in which play() was called
   uint64_t generation_ = 0;  // bumped by play and stop, so callbacks can end a tick's work
