@@ -11,74 +11,23 @@
 #include "engine/ui/ui_layer.h"
 #include "game/battle/fight_menu.h"
 #include "game/ui/view_popup_helper.h"
-#include "tests/game/battle/battle_test_env.h"
+#include "tests/game/battle/fight_test_env.h"
 
 namespace battletest {
 namespace {
 
-class FightEdgeTest : public BattleTest {
+class FightEdgeTest : public FightTest {
  protected:
   void SetUp() override {
-    BattleTest::SetUp();
-    eng::FileUtils::shared().setSearchPaths({LONGGU_RESOURCES, LONGGU_TEST_DATA, dir()});
+    FightTest::SetUp();
     auto recording = std::make_unique<eng::RecordingAudio>();
     audio_ = recording.get();
     eng::AudioEngine::shared().setBackend(std::move(recording));
-    Helper::speedUp = 1;
-    Helper::isEffect = false;
-    Helper::isBackgroundMusic = false;
   }
   void TearDown() override {
-    fight_ = nullptr;
-    ViewPopupHelper::batch.reset();
     eng::AudioEngine::shared().setBackend(nullptr);
     audio_ = nullptr;
-    Helper::isEffect = true;
-    Helper::isBackgroundMusic = true;
-    BattleTest::TearDown();
-  }
-
-  static eng::RefPtr<OwnedCreature> owned(int species, int slot, int addHp = 0) {
-    auto c = eng::make<OwnedCreature>();
-    c->id = "creature" + std::to_string(species * 10 + slot);
-    c->category = species;
-    c->level = 1;
-    c->location = slot;
-    c->addHp = addHp;
-    return c;
-  }
-
-  static eng::RefPtr<LevelCreature> foe(int species, float drop = 0, int addHp = 0) {
-    auto e = eng::make<LevelCreature>();
-    e->category = species;
-    e->level = 1;
-    e->dropChance = drop;
-    e->addHp = addHp;
-    return e;
-  }
-
-  static FightSetup setup(std::vector<eng::RefPtr<OwnedCreature>> team,
-                          std::vector<eng::RefPtr<LevelCreature>> foes, int stage = 5) {
-    FightSetup s;
-    s.stage = stage;
-    s.customEnemies = true;
-    for (size_t i = 0; i < foes.size() && i < 4; ++i) s.enemies[i] = foes[i];
-    s.team = eng::make<CreatureRoster>();
-    for (auto& c : team) s.team->push_back(c);
-    s.showResults = false;
-    return s;
-  }
-
-  FightMenu* start(const FightSetup& s) {
-    auto scene = FightMenu::scene(s);
-    fight_ = static_cast<FightMenu*>(scene->getChildByName(FightMenu::kScreen));
-    driver().director().replaceScene(scene);
-    driver().stepFrames(1);
-    return fight_.get();
-  }
-
-  void untilStarted() {
-    ASSERT_TRUE(driver().stepUntil([&] { return fight_->isStarted(); }, 400));
+    FightTest::TearDown();
   }
 
   // The battle layer's armatures of `name` (the creatures' views are armatures too).
@@ -108,14 +57,13 @@ class FightEdgeTest : public BattleTest {
     return out;
   }
 
-  eng::RefPtr<FightMenu> fight_;
   eng::RecordingAudio* audio_ = nullptr;
 };
 
 TEST_F(FightEdgeTest, ReviveKeepsHealCutAndSlowRatioInForceUntilTheirTimersEnd) {
   EventLog log;
   for (int s : {76, 77, 78}) Helper::allCreatureData->at(s)->skillChance = kNever;
-  start(setup({owned(76, 1, 100000), owned(77, 2, 100000)}, {foe(78, 0, 100000)}));
+  start(setup({owned(76, 1, 1, 100000), owned(77, 2, 1, 100000)}, {foe(78, 0, 100000)}));
   untilStarted();
   CreatureActor* hero = fight_->friends->at(0);
   CreatureActor* other = fight_->friends->at(1);
