@@ -50,6 +50,20 @@ eng::Button* offeredRevive(FightMenu* fight) {
 
 }  // namespace
 
+void prepareBattle(const BattleSetup& setup, const FightSetup& fight, bool storeProfile) {
+  eng::Random::shared().seed(setup.seed);
+  Helper::currentLevel = setup.stage;
+  Helper::speedUp = setup.speed;
+  if (!storeProfile) return;
+  eng::RefPtr<UserProfile> profile = UserProfileManager::initUserProfile();
+  profile->creatureList = fight.team;
+  profile->buildingFlag = setup.flagLevel;
+  profile->buildingCastle = setup.castleLevel;
+  profile->gameLevel = setup.stage;
+  profile->cash = 5 + 10 + 15;  // every revive a battle may buy
+  UserProfileManager::saveProfile(profile.get());
+}
+
 BattleRunner::BattleRunner(std::string resourcesDir) : resources_(std::move(resourcesDir)) {
   eng::FileUtils::shared().setSearchPaths({resources_});
   if (!loadGameData(&error_)) return;
@@ -102,18 +116,7 @@ BattleResult BattleRunner::run(const BattleSetup& setup, bool keepLog) {
 
   eng::TestDriver driver({1024, 768});
   eng::Director& director = driver.director();
-  eng::Random::shared().seed(setup.seed);
-  Helper::currentLevel = setup.stage;
-  Helper::speedUp = setup.speed;
-  if (revives) {
-    eng::RefPtr<UserProfile> profile = UserProfileManager::initUserProfile();
-    profile->creatureList = fs.team;
-    profile->buildingFlag = setup.flagLevel;
-    profile->buildingCastle = setup.castleLevel;
-    profile->gameLevel = setup.stage;
-    profile->cash = 5 + 10 + 15;  // every revive a battle may buy
-    UserProfileManager::saveProfile(profile.get());
-  }
+  prepareBattle(setup, fs, revives);
 
   eng::RefPtr<eng::Scene> scene = FightMenu::scene(fs);
   FightMenu* fight = childOf<FightMenu>(scene.get());

@@ -35,6 +35,13 @@ struct BattleResult {
   std::vector<std::string> log;          // every event, when asked for
 };
 
+struct FightSetup;
+
+// Puts the game in the state a battle of `setup` starts from: the seed, the stage and speed,
+// and, with `storeProfile`, a stored profile of the team and building levels with diamonds for
+// every revive (the results menus read and write it).
+void prepareBattle(const BattleSetup& setup, const FightSetup& fight, bool storeProfile);
+
 class BattleRunner {
  public:
   // Loads the five data files from `resourcesDir`; ready() tells whether that worked.

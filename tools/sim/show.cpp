@@ -10,6 +10,7 @@
 #include "game/battle/fight_setup.h"
 #include "game/data/helper.h"
 #include "game/profile/user_profile_manager.h"
+#include "game/sim/battle_runner.h"
 
 int showBattle(const BattleSetup& setup, const std::string& resources, bool software) {
   (void)resources;  // the tables are loaded by the caller's runner
@@ -30,18 +31,7 @@ int showBattle(const BattleSetup& setup, const std::string& resources, bool soft
     return 1;
   }
 
-  // The results menus read and write the profile: give them one of this team, with diamonds
-  // for every revive.
-  eng::Random::shared().seed(setup.seed);
-  Helper::currentLevel = setup.stage;
-  Helper::speedUp = setup.speed;
-  eng::RefPtr<UserProfile> profile = UserProfileManager::initUserProfile();
-  profile->creatureList = fs.team;
-  profile->buildingFlag = setup.flagLevel;
-  profile->buildingCastle = setup.castleLevel;
-  profile->gameLevel = setup.stage;
-  profile->cash = 5 + 10 + 15;
-  UserProfileManager::saveProfile(profile.get());
+  prepareBattle(setup, fs, true);
 
   eng::Director& director = eng::Director::shared();
   director.runWithScene(FightMenu::scene(fs));
