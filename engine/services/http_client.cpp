@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <thread>
 
 #include "engine/services/log.h"
@@ -113,9 +114,11 @@ std::vector<HttpRequest> FakeHttpTransport::requests() const {
 // ---- client ---------------------------------------------------------------------------------
 
 struct HttpClient::Impl {
+  using Clock = std::chrono::steady_clock;
   struct Job {
     HttpRequest request;
     HttpCallback callback;
+    Clock::time_point sentAt;
   };
   struct Answer {
     HttpResponse response;
@@ -131,6 +134,7 @@ struct HttpClient::Impl {
   std::thread worker;
   std::thread::id workerId;
   bool running = false;  // the worker is inside perform()
+  Clock::time_point runningSentAt;
   bool stopping = false;
   int sent = 0;  // sent and not yet dispatched
   // A worker runs (or ran and was not shut down yet); written under the lock. Without one
@@ -138,8 +142,31 @@ struct HttpClient::Impl {
   std::atomic<bool> hasWorker{false};
   long connectTimeoutMs = 10000;
   long totalTimeoutMs = 30000;
+  std::chrono::milliseconds frameWait{0};
 
   bool isIdle() const { return queue.empty() && !running; }
+
+  // The first moment at which some request in flight runs out of its frame-wait budget, if one
+  // is still within it. Caller holds the lock.
+  std::optional<Clock::time_point> nextFrameWaitDeadline(Clock::time_point now) const {
+    std::optional<Clock::time_point> until;
+    auto consider = [&](Clock::time_point sentAt) {
+      Clock::time_point deadline = sentAt + frameWait;
+      if (deadline > now && (!until || deadline < *until)) until = deadline;
+    };
+    if (running) consider(runningSentAt);
+    for (const Job& job : queue) consider(job.sentAt);
+    return until;
+  }
+
+  // Blocks while a request in flight is within its budget.
+  void waitForFrame(std::unique_lock<std::mutex>& lock) {
+    while (frameWait.count() > 0) {
+      std::optional<Clock::time_point> until = nextFrameWaitDeadline(Clock::now());
+      if (!until) return;
+      idle.wait_until(lock, *until);
+    }
+  }
 
   void work() {
     std::unique_lock<std::mutex> lock(mutex);
@@ -148,6 +175,7 @@ struct HttpClient::Impl {
       if (stopping) return;
       Job job = std::move(queue.front());
       queue.pop_front();
+      runningSentAt = job.sentAt;
       if (!transport) transport = makeCurlTransport();
       std::shared_ptr<HttpTransport> t = transport;
       const long connectMs = connectTimeoutMs;
@@ -215,7 +243,7 @@ void HttpClient::setTimeouts(long connectTimeoutMs, long totalTimeoutMs) {
 
 void HttpClient::send(HttpRequest request, HttpCallback callback) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->queue.push_back({std::move(request), std::move(callback)});
+  impl_->queue.push_back({std::move(request), std::move(callback), Impl::Clock::now()});
   ++impl_->sent;
   impl_->startWorker();
   impl_->workReady.notify_one();
@@ -225,11 +253,12 @@ int HttpClient::dispatchFinished() {
   if (!impl_->hasWorker.load(std::memory_order_acquire)) return 0;
   size_t count;
   {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::unique_lock<std::mutex> lock(impl_->mutex);
     if (std::this_thread::get_id() == impl_->workerId) {
       log("HttpClient: dispatchFinished called on the worker thread; ignored");
       return 0;
     }
+    impl_->waitForFrame(lock);
     count = impl_->finished.size();
   }
   // Only the answers present now: a callback that sends again is answered next frame.
@@ -247,6 +276,16 @@ int HttpClient::dispatchFinished() {
     if (answer.callback) answer.callback(answer.response);
   }
   return dispatched;
+}
+
+void HttpClient::setFrameWait(std::chrono::milliseconds budget) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->frameWait = budget.count() > 0 ? budget : std::chrono::milliseconds(0);
+}
+
+std::chrono::milliseconds HttpClient::frameWait() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->frameWait;
 }
 
 int HttpClient::pending() const {

@@ -63,7 +63,19 @@ class HttpClient {
   void send(HttpRequest request, HttpCallback callback);
   // Runs, on the calling thread, the callbacks of the requests finished by now, in the order
   // they finished; returns how many. Main thread only: callbacks never run on the worker.
+  // With a frame wait set, it first waits for the requests in flight (see setFrameWait).
   int dispatchFinished();
+
+  // Headless frame loops run far faster than real time, so a loopback answer that takes a few
+  // real milliseconds would arrive hundreds of frames late, and a game time-out could fire
+  // before it. With a budget above 0, dispatchFinished (called at the start of every frame)
+  // first blocks until each request in flight has finished or has been in flight for `budget`
+  // of real time since it was sent; a request past its budget is no longer waited for, and
+  // frames go on at full speed (so a server that never answers costs one budget, not one per
+  // frame). Frames thus see the same answers on a busy machine as on an idle one. 0 (the
+  // default, for windowed hosts): no wait.
+  void setFrameWait(std::chrono::milliseconds budget);
+  std::chrono::milliseconds frameWait() const;
   // Requests sent but not yet dispatched.
   int pending() const;
   // Blocks until every request in flight has finished (not dispatched); for tests and shutdown.

@@ -1,8 +1,9 @@
 #pragma once
 // Drives the engine on the headless back end: a fresh director per driver (optionally with its
 // own test environment: temporary store, resource paths, HTTP fakes), frames of exactly
-// 1/60 s, touches at points, and a walk of the node tree. The UI layer adds widget helpers on
-// top (the widget section below).
+// 1/60 s (each first waiting, a bounded real time, for requests in flight: see
+// HttpClient::setFrameWait), touches at points, and a walk of the node tree. The UI layer adds
+// widget helpers on top (the widget section below).
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/services/http_frame_wait.h"
 #include "engine/testing/test_environment.h"
 
 namespace eng {
@@ -123,6 +125,8 @@ class TestDriver {
  private:
   bool touchWidget(const std::string& name, int phase);
   std::unique_ptr<TestEnvironment> env_;
+  // Frames wait for answers to requests in flight (HttpFrameWait::kHeadlessBudget at most).
+  HttpFrameWait networkWait_;
   Director* director_ = nullptr;
   mutable std::string lastError_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/director.h"
+#include "engine/services/http_frame_wait.h"
 #include "engine/testing/loopback_http_server.h"
 #include "support/log_capture.h"
 
@@ -189,6 +190,58 @@ TEST_F(HttpClientTest, ShutdownDropsAnswersNotYetHandedOver) {
   eng::Director::shared().mainLoop(1.0 / 60);
   EXPECT_EQ(called, 0);
   EXPECT_EQ(client().pending(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A headless frame loop steps far faster than real time; with the frame wait it still sees a
+// slow loopback answer in the very next frame, and a server that never answers holds frames up
+// once, for the budget, not on every frame.
+TEST_F(HttpClientTest, FrameWaitHandsASlowAnswerToTheNextFrame) {
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    return LoopbackHttpServer::Reply{200, "late", false};
+  });
+  eng::HttpFrameWait wait(std::chrono::milliseconds(5000));
+  eng::HttpRequest get;
+  get.url = server.url("/slow");
+  send(get);
+  eng::Director::shared().mainLoop(1.0 / 60);
+  ASSERT_EQ(deliveries_.size(), 1u);
+  EXPECT_EQ(deliveries_[0].response.data, "late");
+  EXPECT_EQ(deliveries_[0].frame, 1u);
+}
+
+TEST_F(HttpClientTest, FrameWaitGivesUpOnARequestAfterItsBudgetOnly) {
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+    return LoopbackHttpServer::Reply{200, "", true};  // accepted, never answered
+  });
+  const auto budget = std::chrono::milliseconds(150);
+  eng::HttpFrameWait wait(budget);
+  eng::HttpRequest get;
+  get.url = server.url("/hang");
+  send(get);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  eng::Director::shared().mainLoop(1.0 / 60);
+  EXPECT_GE(Clock::now() - start, budget);
+  const Clock::time_point afterFirst = Clock::now();
+  for (int i = 0; i < 600; ++i) eng::Director::shared().mainLoop(1.0 / 60);  // 10 s of frames
+  // Far less than 600 budgets: the frames no longer wait for the hanging request.
+  EXPECT_LT(Clock::now() - afterFirst, budget * 10);
+  EXPECT_TRUE(deliveries_.empty());
+  EXPECT_EQ(client().pending(), 1);
+}
+
+TEST_F(HttpClientTest, NoFrameWaitByDefault) {
+  EXPECT_EQ(client().frameWait().count(), 0);
+  {
+    eng::HttpFrameWait wait;
+    EXPECT_EQ(client().frameWait(), eng::HttpFrameWait::kHeadlessBudget);
+  }
+  EXPECT_EQ(client().frameWait().count(), 0);
 }
 
 }  // namespace
