@@ -3,6 +3,7 @@
 #include "engine/services/log.h"
 #include "game/data/decimal.h"
 #include "game/data/helper.h"
+#include "game/rules/recovery_timers.h"
 #include "game/settings/game_settings.h"
 
 using online::quoted;
@@ -46,11 +47,10 @@ std::string OnlineHelper::updateProfilePayload(const UserProfile& profile) {
 }
 
 std::string OnlineHelper::setRecoverTimePayload(const std::string& username, const std::string& key,
-                                                float oldTime, float interval) {
-  const float value = oldTime + interval;
+                                                std::int64_t oldTime, std::int64_t interval) {
   return "[{\"selector\" : {\"username\" : " + quoted(username) +
          "},{\"document\" : {\"$set\" : {" + quoted(key) + " : " +
-         quoted(Helper::floatToString(value)) + " }}}}]";
+         quoted(rules::recoverTimeText(oldTime, interval)) + " }}}}]";
 }
 
 std::string OnlineHelper::findPvpRecordPayload(const std::string& username) {
@@ -97,7 +97,7 @@ eng::HttpRequest OnlineHelper::updateProfile(const UserProfile& profile) {
   return postRequestFor(kProfilePath, "update", updateProfilePayload(profile));
 }
 eng::HttpRequest OnlineHelper::setRecoverTime(const std::string& username, const std::string& key,
-                                              float oldTime, float interval) {
+                                              std::int64_t oldTime, std::int64_t interval) {
   return postRequestFor(kProfilePath, "update",
                         setRecoverTimePayload(username, key, oldTime, interval));
 }

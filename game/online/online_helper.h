@@ -2,6 +2,7 @@
 // Client side of the game server protocol: the request envelope, the request builders, the
 // senders and the common answer handling.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -33,9 +34,10 @@ class OnlineHelper {
   static std::string postAllDataFromProfile(const UserProfile& profile);  // the "docs" member
   static std::string findProfilePayload(const std::string& username);
   static std::string updateProfilePayload(const UserProfile& profile);
-  // Value = oldTime + interval in float arithmetic, written with "%.2f".
+  // Value = oldTime + interval in whole seconds, written with two decimals ("1766000300.00"):
+  // a float sum would be up to a minute off at today's epoch.
   static std::string setRecoverTimePayload(const std::string& username, const std::string& key,
-                                           float oldTime, float interval);
+                                           std::int64_t oldTime, std::int64_t interval);
   static std::string findPvpRecordPayload(const std::string& username);
   static std::string insertPvpRecordPayload(const online::PvpDocumentFields& record);
   static std::string updatePvpRecordPayload(const online::PvpDocumentFields& record);
@@ -49,7 +51,7 @@ class OnlineHelper {
   static eng::HttpRequest insertProfile(const UserProfile& profile);
   static eng::HttpRequest updateProfile(const UserProfile& profile);
   static eng::HttpRequest setRecoverTime(const std::string& username, const std::string& key,
-                                         float oldTime, float interval);
+                                         std::int64_t oldTime, std::int64_t interval);
   static eng::HttpRequest getServerTime();
   static eng::HttpRequest findPvpRecord(const std::string& username);
   static eng::HttpRequest insertPvpRecord(const online::PvpDocumentFields& record);

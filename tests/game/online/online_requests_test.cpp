@@ -58,16 +58,16 @@ TEST_F(OnlineRequestTest, EveryRequestByName) {
       {"findPvpTop5", OnlineHelper::findPvpTop5(), "http://srv:7/pvp/find",
        "{\"data\" :{\"options\" : {\"sort\": {\"point\": -1},\"limit\":5,"
        "\"fields\":{\"point\":1,\"username\":1,\"_id\":0}}}}"},
-      // Added in 32-bit floats: 1400000000 + 300 is 1400000256 there.
-      {"setRecoverTime", OnlineHelper::setRecoverTime("u1", "energyRecover", 1400000000.0f, 300.0f),
+      // Added in whole seconds: in 32-bit floats 1766000017 + 300 would be 1766000256.
+      {"setRecoverTime", OnlineHelper::setRecoverTime("u1", "energyRecover", 1766000017, 300),
        "http://srv:7/db/update",
        "{\"data\" :{[{\"selector\" : {\"username\" : \"u1\"},"
-       "{\"document\" : {\"$set\" : {\"energyRecover\" : \"1400000256.00\" }}}}]}}"},
-      {"setRecoverTime small",
-       OnlineHelper::setRecoverTime("u1", "buildingNestRecover", 100.5f, 0.25f),
+       "{\"document\" : {\"$set\" : {\"energyRecover\" : \"1766000317.00\" }}}}]}}"},
+      {"setRecoverTime nest",
+       OnlineHelper::setRecoverTime("u1", "buildingNestRecover", 1766000000, 36000),
        "http://srv:7/db/update",
        "{\"data\" :{[{\"selector\" : {\"username\" : \"u1\"},"
-       "{\"document\" : {\"$set\" : {\"buildingNestRecover\" : \"100.75\" }}}}]}}"},
+       "{\"document\" : {\"$set\" : {\"buildingNestRecover\" : \"1766036000.00\" }}}}]}}"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.request.url, c.url) << c.name;
