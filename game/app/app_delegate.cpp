@@ -1,6 +1,9 @@
 #include "game/app/app_delegate.h"
 
 #include "engine/services/audio.h"
+#include "game/data/helper.h"
+#include "game/platform/game_proxy.h"
+#include "game/time/timer_helper.h"
 
 void AppDelegate::configureDisplay(eng::Director& director) {
   // The fixed-height policy is the director's own: 768 points fill the window's height.
@@ -14,6 +17,13 @@ void AppDelegate::configureDisplay(eng::Director& director) {
 bool AppDelegate::applicationDidFinishLaunching() {
   eng::Director& director = eng::Director::shared();
   configureDisplay(director);
+  IosHelper::start();
+  if (!CMCC::toJudgeMusic()) {
+    Helper::isBackgroundMusic = false;
+    Helper::isEffect = false;
+    eng::AudioEngine::shared().backend().stopMusic();
+    eng::AudioEngine::shared().backend().stopAllEffects();
+  }
   if (firstScene_) {
     eng::RefPtr<eng::Scene> scene = firstScene_();
     if (!scene) return false;
@@ -32,4 +42,8 @@ void AppDelegate::applicationWillEnterForeground() {
   eng::Director::shared().startAnimation();
   eng::AudioEngine::shared().backend().resumeMusic();
   eng::AudioEngine::shared().backend().resumeAllEffects();
+  // Time passed in the background: every countdown is brought up to date from the server.
+  TimerHelper::reRefType() = "All";
+  TimerHelper::sharedTimerHelper()->reRefTime();
+  IosHelper::resume();
 }

@@ -3,6 +3,7 @@
 #include "engine/services/log.h"
 #include "game/data/decimal.h"
 #include "game/data/helper.h"
+#include "game/online/credentials.h"
 #include "game/rules/recovery_timers.h"
 #include "game/settings/game_settings.h"
 
@@ -145,11 +146,15 @@ void OnlineHelper::httpPostTo(const std::string& path, eng::Ref* target, OnlineH
 }
 
 void OnlineHelper::postRequest(eng::Ref* target, const UserProfile& profile) {
-  httpPost(target, &OnlineHelper::onGetFinished, 0, "insert", postAllDataFromProfile(profile));
+  eng::HttpRequest request = insertProfile(profile);
+  online::authorize(request, profile.username, profile.password);
+  send(std::move(request), target, &OnlineHelper::onGetFinished);
 }
 
 void OnlineHelper::postUpdateRequest(eng::Ref* target, const UserProfile& profile) {
-  httpPost(target, &OnlineHelper::onGetFinished, 0, "update", updateProfilePayload(profile));
+  eng::HttpRequest request = updateProfile(profile);
+  online::authorize(request, profile.username, profile.password);
+  send(std::move(request), target, &OnlineHelper::onGetFinished);
 }
 
 void OnlineHelper::onGetFinished(const eng::HttpResponse* response) {

@@ -162,16 +162,24 @@ eng::RefPtr<UserProfile> UserProfileManager::loadProfile() {
 }
 
 UserProfile* UserProfileManager::saveProfile(UserProfile* profile) {
-  if (!profile) return nullptr;
+  if (!storeProfile(profile)) return profile;
+  if (Helper::isOnline) OnlineHelper::postUpdateRequest(nullptr, *profile);
+  return profile;
+}
+
+bool UserProfileManager::storeProfile(UserProfile* profile) {
+  if (!profile) return false;
   eng::SettingsStore& store = eng::SettingsStore::shared();
   // A save before any load on a new device (a new account's starter profile) stores the given
   // profile too: writing the defaults instead would drop the caller's user name and creatures
   // while the server gets the real profile.
   if (!store.getBool(kIsHave)) store.setBool(kIsHave, true);
   writeFields(store, *profile);
-  if (!store.flush()) eng::log("saveProfile: the settings store could not be written");
-  if (Helper::isOnline) OnlineHelper::postUpdateRequest(nullptr, *profile);
-  return profile;
+  if (!store.flush()) {
+    eng::log("saveProfile: the settings store could not be written");
+    return false;
+  }
+  return true;
 }
 
 std::string UserProfileManager::ArrayToString(const CreatureRoster* array) {

@@ -20,6 +20,8 @@ class UserProfileManager {
   static eng::RefPtr<UserProfile> loadProfile();
   // Writes every field, flushes and, when Helper::isOnline, posts the profile. Returns `profile`.
   static UserProfile* saveProfile(UserProfile* profile);
+  // Writes every field and flushes, without posting; false when the store could not be written.
+  static bool storeProfile(UserProfile* profile);
 
   // Creature list codec: entries "id_category_level_location_addDamage_addHp_addSpeed_ex",
   // each followed by ";". A piece with fewer than eight fields is logged and skipped; the

@@ -64,6 +64,10 @@ std::string GameSettings::serverAccountPassword() {
                  kDefaultServerAccountPassword);
 }
 
+std::string GameSettings::configuredServerAccountPassword() {
+  return resolve(overrides().serverAccountPassword, kServerAccountPasswordKey, "");
+}
+
 void GameSettings::setServerBaseUrl(std::optional<std::string> v) {
   overrides().serverBaseUrl = std::move(v);
 }

@@ -30,6 +30,9 @@ class GameSettings {
   static std::string placeholderPassword();
   // Password given to an account first created on the server at login.
   static std::string serverAccountPassword();
+  // The same, only when an operator has set one (a setter or the store); empty otherwise, and
+  // each new account then gets its own random password made on the device.
+  static std::string configuredServerAccountPassword();
   // Time-outs of server requests in milliseconds (a stored value must be a positive number).
   static long httpConnectTimeoutMs();
   static long httpTotalTimeoutMs();

@@ -377,7 +377,9 @@ TEST_F(UserProfileTest, OnlineSaveSendsExactlyOneUpdateRequest) {
   const eng::HttpRequest& r = requests[0];
   EXPECT_EQ(r.url, "http://127.0.0.1:9001/db/update");
   EXPECT_EQ(r.method, eng::HttpRequest::Method::Post);
-  EXPECT_EQ(r.headers, std::vector<std::string>{"Content-Type: application/json; charset=utf-8"});
+  // The credentials travel in a header of their own; the body stays as the protocol prints it.
+  EXPECT_EQ(r.headers, (std::vector<std::string>{"Content-Type: application/json; charset=utf-8",
+                                                 "Authorization: Basic cGxheWVyMTpwdw=="}));
   EXPECT_EQ(r.tag, "POST");
   EXPECT_EQ(r.body, kUpdateBody);
   EXPECT_TRUE(log.contains("POST completed"));

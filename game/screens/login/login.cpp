@@ -1,0 +1,406 @@
+#include "game/screens/login/login.h"
+
+#include <vector>
+
+#include "engine/actions/ease.h"
+#include "engine/actions/instant.h"
+#include "engine/actions/interval.h"
+#include "engine/assets/armature.h"
+#include "engine/core/director.h"
+#include "engine/services/json.h"
+#include "engine/services/log.h"
+#include "engine/services/settings_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/layout_reader.h"
+#include "engine/ui/ui_layer.h"
+#include "game/app/game_data.h"
+#include "game/data/helper.h"
+#include "game/online/credentials.h"
+#include "game/online/documents.h"
+#include "game/online/online_helper.h"
+#include "game/profile/user_profile_manager.h"
+#include "game/rules/recovery_timers.h"
+#include "game/screens/login/next_scenes.h"
+#include "game/screens/login/register_menu.h"
+#include "game/screens/ui/load_menu.h"
+#include "game/settings/game_settings.h"
+#include "game/time/timer_helper.h"
+#include "game/ui/confirm.h"
+#include "game/ui/tutorial_helper.h"
+#include "game/ui/view_popup_helper.h"
+
+namespace {
+
+// What a found profile document gives the local profile. The password is not among them: the
+// server never sends it, and the device keeps the one it authenticated with.
+const std::vector<std::string>& foundMembers() {
+  static const std::vector<std::string> members = {"email",
+                                                   "userCost",
+                                                   "userLevel",
+                                                   "userEx",
+                                                   "userMaxLevel",
+                                                   "energy",
+                                                   "energyRecover",
+                                                   "gameLevel",
+                                                   "gold",
+                                                   "cash",
+                                                   "stuffGreen",
+                                                   "stuffBlue",
+                                                   "stuffPurple",
+                                                   "stuffRed",
+                                                   "buildingMine",
+                                                   "buildingMineRecover",
+                                                   "buildingFuse",
+                                                   "buildingCastle",
+                                                   "buildingFlag",
+                                                   "buildingNest",
+                                                   "buildingNestRecover",
+                                                   "nestOpenBox",
+                                                   "onlineTime",
+                                                   "loginTime",
+                                                   "createTime",
+                                                   "modifiTime",
+                                                   "maxBox",
+                                                   "getGift",
+                                                   "firstLevels",
+                                                   "loginDayNumber",
+                                                   "creatureId",
+                                                   "levelTimes",
+                                                   "isNestCanDraw",
+                                                   "isMineCanDraw",
+                                                   "creatureList",
+                                                   "nestCreature",
+                                                   "isTutorial"};
+  return members;
+}
+
+struct Slot {
+  const char* name;
+  bool notOpen, free;
+};
+constexpr Slot kSlots[4] = {
+    {"1", false, true}, {"2", true, false}, {"3", true, false}, {"4", true, false}};
+
+}  // namespace
+
+void tutorialInit() {
+  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
+  TutorialHelper::tutorialIndex = profile->isTutorial ? -1 : 0;
+}
+
+eng::RefPtr<eng::Scene> Login::scene() {
+  auto scene = eng::Scene::create();
+  scene->setName("Login");
+  scene->addChild(create());
+  return scene;
+}
+
+eng::RefPtr<Login> Login::create() {
+  auto layer = eng::make<Login>();
+  layer->init();
+  return layer;
+}
+
+Login::~Login() {
+  if (GameProxy::installed()) {
+    // The platform must not call back into a screen that is gone.
+    if (auto* bridge = GameProxy::installed(); bridge) bridge->setUserListener(nullptr);
+  }
+}
+
+bool Login::init() {
+  setName("Login");
+  initLayer();
+  return true;
+}
+
+void Login::initLayer() {
+  // The tables are shared read-only; they are loaded here only when the host has not.
+  if (!Helper::allCreatureData) loadGameData();
+  serverNames_ = {"龙骨深渊", "四叶长廊", "圆月荒野", "闪光之巅"};
+
+  auto ui = eng::UILayer::create();
+  ui->setName("LoginMenu_UILayer");
+  ui->setPosition(static_cast<float>(ViewPopupHelper::horizontalOffset()), 0);
+  uiLayer_ = ui.get();
+  addChild(ui);
+  std::string error;
+  root_ = ui->addLayout(kScreen, &error);
+  auto need = [&](auto* out, const char* name) {
+    using T = std::remove_pointer_t<decltype(out)>;
+    T* w = root_ ? eng::requireWidget<T>(root_, name, &error) : nullptr;
+    if (!w) eng::log("Login: %s", error.c_str());
+    return w;
+  };
+  auto* loginPanel = need(static_cast<eng::Layout*>(nullptr), "login_Panel");
+  serverListPanel_ = need(static_cast<eng::Layout*>(nullptr), "databaselist_Panel");
+  entrancePanel_ = need(static_cast<eng::Layout*>(nullptr), "database_Panel");
+  startImage_ = need(static_cast<eng::ImageView*>(nullptr), "bg_ImageView");
+  entranceImage_ = need(static_cast<eng::ImageView*>(nullptr), "entrance_ImageView");
+  logoImage_ = need(static_cast<eng::ImageView*>(nullptr), "logo_ImageView");
+  serverButton_ = need(static_cast<eng::Button*>(nullptr), "database_Button");
+  closeButton_ = need(static_cast<eng::Button*>(nullptr), "close_Button");
+  if (!loginPanel || !serverListPanel_ || !entrancePanel_ || !startImage_ || !entranceImage_ ||
+      !logoImage_ || !serverButton_ || !closeButton_)
+    return;
+
+  loginPanel->setEnabled(false);
+  serverListPanel_->setEnabled(false);
+  for (const char* hidden : {"full_ImageView", "maintence_ImageView"}) {
+    if (eng::Widget* w = eng::seekWidgetByName(entrancePanel_, hidden)) w->setVisible(false);
+  }
+  if (eng::Widget* w = eng::seekWidgetByName(entrancePanel_, "free_ImageView")) w->setVisible(true);
+  serverButton_->setEnabled(true);
+  serverButton_->addTouchEventListener(this, &Login::btnDatabaseCallback);
+
+  const eng::Size win = eng::Director::shared().getWinSize();
+  ViewPopupHelper::addParticles(this, {win.width / 2, 0}, kParticles);
+
+  startImage_->setTouchEnabled(true);
+  startImage_->addTouchEventListener(this, &Login::btnStartCallback);
+  startImage_->setVisible(false);
+  logoImage_->setPosition(logoImage_->getPositionX() - 1, logoImage_->getPositionY() + 6);
+  logoImage_->setVisible(false);
+
+  entranceImage_->runAction(eng::RepeatForever::create(
+      eng::Sequence::create(eng::FadeOut::create(1.0f), eng::FadeIn::create(1.0f))));
+
+  auto logo = eng::Armature::create("logoflash");
+  logo->setName("logoflash");
+  logo->getAnimation()->play("logo_flash");
+  logo->setPosition(logoImage_->getPositionX() - 537, logoImage_->getPositionY() + 33);
+  logoArmature_ = logo.get();
+  ui->addChild(logo);
+}
+
+void Login::onExit() {
+  // Answers still to come are for a screen that is gone.
+  answers_.cancelAll();
+  unschedule(kTimeoutKey);
+  if (PlatformBridge* bridge = GameProxy::installed()) bridge->setUserListener(nullptr);
+  eng::Layer::onExit();
+}
+
+// --- The server list ------------------------------------------------------------------------
+
+void Login::setServerMarks() {
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = kSlots[i].name;
+    auto set = [&](const std::string& name, bool visible) {
+      if (eng::Widget* w = eng::seekWidgetByName(serverListPanel_, name)) w->setVisible(visible);
+    };
+    if (auto* name = eng::seek<eng::Label>(serverListPanel_, "name" + n + "_Label"))
+      name->setText(serverNames_[static_cast<size_t>(i)]);
+    if (i > 0) set("newicon" + n + "_ImageView", false);
+    set("notopen" + n + "_ImageView", kSlots[i].notOpen);
+    set("free" + n + "_ImageView", kSlots[i].free);
+    set("maintence" + n + "_ImageView", false);
+    set("full" + n + "_ImageView", false);
+  }
+}
+
+void Login::btnDatabaseCallback(eng::Ref*, eng::TouchEventType type) {
+  if (type != eng::TouchEventType::Ended || !serverListPanel_) return;
+  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+  serverListPanel_->stopAllActions();
+  serverListPanel_->setEnabled(true);
+  ViewPopupHelper::popupShow(serverListPanel_);
+  closeButton_->addTouchEventListener(this, &Login::btnCloseCallback);
+  for (int tag = 1; tag <= 4; ++tag) {
+    if (auto* slot = eng::seek<eng::Button>(serverListPanel_,
+                                            "database" + std::to_string(tag) + "_Button")) {
+      slot->setTag(tag);
+      slot->addTouchEventListener(this, &Login::btnSelectCallback);
+    }
+  }
+  setServerMarks();
+  startImage_->setTouchEnabled(false);
+}
+
+void Login::hideServerList() {
+  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+  // The list shrinks away and stays for the next time (the whole popup is not removed: it is
+  // part of the login layout).
+  eng::Layout* panel = serverListPanel_;
+  panel->stopAllActions();
+  panel->runAction(eng::Sequence::create(
+      eng::EaseBackIn::create(eng::ScaleTo::create(ViewPopupHelper::kPopupTime, 0)),
+      eng::CallFunc::create([panel] { ViewPopupHelper::removePanel(panel); })));
+  startImage_->setTouchEnabled(true);
+}
+
+void Login::btnSelectCallback(eng::Ref*, eng::TouchEventType type) {
+  if (type == eng::TouchEventType::Ended) hideServerList();
+}
+
+void Login::btnCloseCallback(eng::Ref*, eng::TouchEventType type) {
+  if (type == eng::TouchEventType::Ended) hideServerList();
+}
+
+// --- Start ----------------------------------------------------------------------------------
+
+void Login::Listener::onLoginSuccess(VLUser user, const char*) {
+  std::string id = user.getUserId();
+  if (id.empty()) {
+    eng::log("login success without a user id; ignored");
+    return;
+  }
+  Helper::isLoginSuccess = true;
+  eng::log("login success");
+  Helper::uid = id;
+}
+
+void Login::Listener::onLoginFailed(const char*, const char*) {}
+void Login::Listener::onLogout(const char*) {}
+
+std::string Login::accountPassword(const std::string& uid) {
+  return eng::SettingsStore::shared().getString(kAccountPasswordKeyPrefix + uid);
+}
+
+void Login::rememberAccountPassword(const std::string& uid, const std::string& password) {
+  eng::SettingsStore::shared().setString(kAccountPasswordKeyPrefix + uid, password);
+}
+
+void Login::btnStartCallback(eng::Ref*, eng::TouchEventType type) {
+  if (type != eng::TouchEventType::Ended || leaving_) return;
+  if (!Helper::isLoginSuccess || Helper::uid.empty()) {
+    startImage_->setTouchEnabled(false);
+    GameProxy::SetUserListener(&listener_);
+    GameProxy::Login("login");
+    startImage_->setTouchEnabled(true);
+    return;
+  }
+  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+  eng::HttpRequest find = OnlineHelper::findProfile(Helper::uid);
+  const std::string password = accountPassword(Helper::uid);
+  if (!password.empty()) online::authorize(find, Helper::uid, password);
+  const int request = ++profileRequest_;
+  send(std::move(find), [this, request](const eng::HttpResponse* response) {
+    // A newer request was sent after this one (the player tapped again after a time-out).
+    if (request != profileRequest_) return;
+    onGetResponse(response);
+  });
+  Helper::initRandom();
+  showOverlay();
+  unschedule(kTimeoutKey);
+  scheduleOnce([this](float dt) { loginError(dt); }, kTimeout, kTimeoutKey);
+}
+
+void Login::loginError(float) {
+  removeOverlay();
+  showMessage(kTimeoutError);
+}
+
+void Login::send(eng::HttpRequest request, std::function<void(const eng::HttpResponse*)> handler) {
+  OnlineHelper::send(std::move(request), this, answers_.guard(std::move(handler)));
+}
+
+void Login::showOverlay() {
+  if (loadingOverlay_) return;
+  auto overlay = LoadMenu::create();
+  loadingOverlay_ = overlay.get();
+  addChild(overlay);
+}
+
+void Login::removeOverlay() {
+  if (!loadingOverlay_) return;
+  loadingOverlay_->remove();
+  loadingOverlay_ = nullptr;
+}
+
+void Login::showMessage(const std::string& text) {
+  auto dialog = Confirm::create();
+  dialog->initLayer(text, nullptr, 0.7f);
+  ViewPopupHelper::popupShow(dialog->getUILayer());
+  addChild(dialog);
+}
+
+// --- Answers --------------------------------------------------------------------------------
+
+void Login::onGetResponse(const eng::HttpResponse* response) {
+  unschedule(kTimeoutKey);
+  std::string body;
+  eng::JsonValue found;
+  const bool ok = OnlineHelper::readAnswer(response, &body) == OnlineHelper::Answer::Ok &&
+                  OnlineHelper::parseJsonAnswer(body, found) && found.isArray();
+  if (!ok) {
+    // A garbage answer counts as a failed request, so the overlay never stays up.
+    removeOverlay();
+    showMessage(kNetworkError);
+    return;
+  }
+  const std::string uid = Helper::uid;
+  if (found.size() > 0 && found[0].isObject()) {
+    eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
+    profile->username = uid;
+    online::readProfileDocument(found[0], *profile, foundMembers());
+    // The device keeps the password it authenticated with; the server never sends one.
+    profile->password = accountPassword(uid);
+    if (!profile->isTutorial) {
+      // An account that has not finished the tutorial starts over.
+      eng::RefPtr<UserProfile> fresh = UserProfileManager::initUserProfile();
+      fresh->username = profile->username;
+      fresh->password = profile->password;
+      profile = fresh;
+    }
+    UserProfileManager::saveProfile(profile.get());
+    tutorialInit();
+    send(OnlineHelper::getServerTime(),
+         [this](const eng::HttpResponse* r) { onGetTimeResponse(r); });
+    return;
+  }
+  // A new account: the starter profile, with a password made on this device.
+  eng::RefPtr<UserProfile> profile = UserProfileManager::initUserProfile();
+  profile->email = kNewAccountEmail;
+  profile->username = uid;
+  const std::string fixed = GameSettings::configuredServerAccountPassword();
+  profile->password = fixed.empty() ? online::newAccountPassword() : fixed;
+  rememberAccountPassword(uid, profile->password);
+  UserProfileManager::storeProfile(profile.get());
+  eng::HttpRequest insert = OnlineHelper::insertProfile(*profile);
+  online::authorize(insert, profile->username, profile->password);
+  send(std::move(insert),
+       [this](const eng::HttpResponse* r) { RegisterMenu::onGetFinished(this, r); });
+}
+
+void Login::onGetTimeResponse(const eng::HttpResponse* response) {
+  std::string body;
+  std::optional<rules::Seconds> time;
+  if (OnlineHelper::readAnswer(response, &body) == OnlineHelper::Answer::Ok)
+    time = rules::parseServerTime(body);
+  if (!time) {
+    removeOverlay();
+    showMessage(kNetworkError);
+    return;
+  }
+  const rules::Seconds now = *time;
+  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
+  if (profile->createTime == 0) profile->createTime = static_cast<double>(now);
+  TimerHelper::checkDayAfterDay(now, static_cast<rules::Seconds>(profile->loginTime),
+                                profile.get());
+  profile->modifiTime =
+      profile->modifiTime >= profile->loginTime ? static_cast<double>(now) : profile->loginTime;
+  profile->loginTime = static_cast<double>(now);
+  TimerHelper* timer = TimerHelper::sharedTimerHelper();
+  if (TimerHelper::isLoad()) {
+    // The countdown already runs (a second login in this run): keep it, keep the changes.
+    UserProfileManager::saveProfile(profile.get());
+  } else {
+    timer->loadRecover(profile.get(), now);
+  }
+  GameProxy::SetExtRoleData(
+      GameProxy::roleDataText(profile->cash, profile->userLevel, Helper::uid, profile->username));
+  enterGame(profile->isTutorial);
+}
+
+void Login::enterGame(bool tutorialDone) {
+  if (leaving_) return;
+  leaving_ = true;
+  answers_.cancelAll();
+  unschedule(kTimeoutKey);
+  ViewPopupHelper::sceneTransition(tutorialDone ? hubScene() : starterChoiceScene());
+  removeOverlay();
+}
