@@ -10,6 +10,7 @@
 #include "engine/services/json.h"
 #include "engine/testing/test_driver.h"
 #include "engine/ui/label.h"
+#include "game/app/app_delegate.h"
 #include "game/online/online_helper.h"
 #include "game/platform/desktop_platform.h"
 #include "game/profile/user_profile_manager.h"
@@ -17,6 +18,8 @@
 #include "game/screens/login/login.h"
 #include "game/screens/ui/load_menu.h"
 #include "game/time/timer_helper.h"
+#include "game/ui/confirm.h"
+#include "game/ui/tutorial_helper.h"
 #include "tests/game/ui/ui_test_env.h"
 
 namespace {
@@ -109,6 +112,29 @@ class LoginFlow : public gametest::UiTestEnv {
         600);
   }
 
+  // The text of the message dialog on the login screen, or empty.
+  std::string message() {
+    std::string text;
+    driver->walk([&](eng::Node* n, int) {
+      if (auto* c = dynamic_cast<Confirm*>(n)) text = c->getText();
+    });
+    return text;
+  }
+  bool overlayUp() { return login() && login()->loadingOverlay(); }
+  // The saved profile with the tutorial finished, as the starter choice and tutorial leave it.
+  void finishTutorial() {
+    eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+    p->isTutorial = true;
+    UserProfileManager::saveProfile(p.get());
+    driver->stepHttpAnswers();
+  }
+  // A new run of the game on the same installation (the store and the data folder stay).
+  void restart() {
+    TimerHelper::state() = TimerState{};
+    Helper::isLoginSuccess = false;
+    Helper::uid.clear();
+  }
+
   ServerStandIn server;
   std::unique_ptr<DesktopPlatform> platform;
 };
@@ -130,14 +156,163 @@ TEST_F(LoginFlow, ColdStartShowsTheOpeningThenTheLoginAfterOneSecond) {
   EXPECT_EQ(loading->loadMenu(), nullptr);
 }
 
-TEST_F(LoginFlow, NewAccountThenSecondStartFindsTheProfile) {
+TEST_F(LoginFlow, FirstTapOnlyLogsInOnThePlatform) {
+  start();
+  driver->stepSeconds(1.1);
+  ASSERT_TRUE(driver->tapWidget("bg_ImageView"));
+  driver->stepFrames(30);
+  EXPECT_TRUE(Helper::isLoginSuccess);
+  EXPECT_EQ(Helper::uid, *platform->userId());
+  EXPECT_TRUE(server.profiles.empty());
+  EXPECT_FALSE(overlayUp());
+  EXPECT_EQ(driver->runningSceneName(), "Loading");
+}
+
+TEST_F(LoginFlow, NewAccountReachesTheStarterChoiceAndTheNextStartTheHub) {
   ASSERT_TRUE(playUntilEntered());
   EXPECT_EQ(driver->runningSceneName(), "SelectHeroMenu");
   EXPECT_EQ(server.inserts, 1);
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  const std::string password = p->password;
   EXPECT_EQ(p->username, *platform->userId());
+  EXPECT_EQ(p->email, "defult");
   EXPECT_EQ(p->createTime, 1766000000);
-  EXPECT_EQ(p->password.size(), 24u);
+  EXPECT_EQ(p->loginTime, 1766000000);
+  EXPECT_EQ(password.size(), 24u);
+  EXPECT_TRUE(TimerHelper::isLoad());
+  EXPECT_EQ(TutorialHelper::tutorialIndex, 0);
+  finishTutorial();
+
+  restart();
+  server.now = 1766000000 + 3600;
+  ASSERT_TRUE(playUntilEntered());
+  EXPECT_EQ(driver->runningSceneName(), "MainMenu");
+  EXPECT_EQ(server.inserts, 1);
+  p = UserProfileManager::loadProfile();
+  EXPECT_EQ(p->password, password);
+  EXPECT_EQ(p->loginTime, 1766000000 + 3600);
+  EXPECT_EQ(TutorialHelper::tutorialIndex, -1);
+  EXPECT_NE(platform->lastRoleData().find("\"roleId\":\"" + p->username + "\""), std::string::npos);
+}
+
+TEST_F(LoginFlow, AnAccountThatDidNotFinishTheTutorialStartsOver) {
+  ASSERT_TRUE(playUntilEntered());
+  eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  const std::string name = p->username, password = p->password;
+  p->gold = 5;
+  p->userLevel = 9;
+  UserProfileManager::saveProfile(p.get());
+  driver->stepHttpAnswers();
+  restart();
+  ASSERT_TRUE(playUntilEntered());
+  EXPECT_EQ(driver->runningSceneName(), "SelectHeroMenu");
+  p = UserProfileManager::loadProfile();
+  EXPECT_EQ(p->username, name);
+  EXPECT_EQ(p->password, password);
+  EXPECT_EQ(p->gold, 80000);
+  EXPECT_EQ(p->userLevel, 1);
+}
+
+TEST_F(LoginFlow, ServerDownShowsNetworkError) {
+  GameSettings::setServerBaseUrl("http://127.0.0.1:" +
+                                 std::to_string(eng::LoopbackHttpServer::closedPort()));
+  EXPECT_FALSE(playUntilEntered());
+  EXPECT_EQ(message(), "网络异常！");
+  EXPECT_FALSE(overlayUp());
+}
+
+TEST_F(LoginFlow, ServerThatNeverAnswersTimesOutAfterTenSeconds) {
+  eng::LoopbackHttpServer silent([](const eng::LoopbackHttpServer::Request&) {
+    return eng::LoopbackHttpServer::Reply{200, "", true};
+  });
+  GameSettings::setServerBaseUrl(silent.url());
+  start();
+  driver->stepSeconds(1.1);
+  driver->tapWidget("bg_ImageView");
+  driver->stepFrames(2);
+  driver->tapWidget("bg_ImageView");
+  EXPECT_TRUE(overlayUp());
+  driver->stepSeconds(9.9);
+  EXPECT_TRUE(overlayUp());
+  EXPECT_EQ(message(), "");
+  driver->stepSeconds(0.2);
+  EXPECT_FALSE(overlayUp());
+  EXPECT_EQ(message(), "网络异常!");
+}
+
+TEST_F(LoginFlow, GarbageAnswerDoesNotLeaveTheOverlayUp) {
+  eng::LoopbackHttpServer garbage([](const eng::LoopbackHttpServer::Request&) {
+    return eng::LoopbackHttpServer::Reply{200, "<html>oops", false};
+  });
+  GameSettings::setServerBaseUrl(garbage.url());
+  EXPECT_FALSE(playUntilEntered());
+  EXPECT_FALSE(overlayUp());
+  EXPECT_EQ(message(), "网络异常！");
+}
+
+TEST_F(LoginFlow, LoginOnAnotherUtcDateResetsTheDailyLogAndCountsTheDay) {
+  ASSERT_TRUE(playUntilEntered());
+  finishTutorial();
+  // A new account starts at 0 (its first login has no day check); each later date counts one
+  // more, up to 7, then 1 again.
+  const int want[] = {1, 2, 3, 4, 5, 6, 7, 1};
+  for (int day = 0; day < 8; ++day) {
+    eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+    p->levelTimes = "__level3_";
+    UserProfileManager::saveProfile(p.get());
+    driver->stepHttpAnswers();
+    restart();
+    server.now = 1766000000 + (day + 1) * kDay;
+    ASSERT_TRUE(playUntilEntered());
+    p = UserProfileManager::loadProfile();
+    EXPECT_EQ(p->levelTimes, "_") << day;
+    EXPECT_EQ(p->loginDayNumber, want[day]) << day;
+  }
+  // The same date again: nothing resets.
+  eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  p->levelTimes = "__level3_";
+  UserProfileManager::saveProfile(p.get());
+  driver->stepHttpAnswers();
+  restart();
+  server.now = server.now + 60;
+  ASSERT_TRUE(playUntilEntered());
+  p = UserProfileManager::loadProfile();
+  EXPECT_EQ(p->levelTimes, "__level3_");
+  EXPECT_EQ(p->loginDayNumber, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginFlow, BackToTheForegroundRefreshesTheTimeAndCatchesUp) {
+  ASSERT_TRUE(playUntilEntered());
+  eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  // Energy spent before the break: 100 left, the next point due at the login time + 300.
+  p->energy = 100;
+  UserProfileManager::saveProfile(p.get());
+  const rules::Seconds due = p->energyRecover;
+  ASSERT_EQ(due, 1766000000 + 300);
+  driver->stepSeconds(10);  // ten seconds of play
+  EXPECT_NEAR(TimerHelper::energyRecoverTime(), 290, 1e-6);
+
+  AppDelegate app;
+  app.applicationDidEnterBackground();
+  server.now = due + 650;  // away long enough for three points
+  app.applicationWillEnterForeground();
+  EXPECT_EQ(TimerHelper::reRefType(), "All");
+  driver->stepHttpAnswers();
+  p = UserProfileManager::loadProfile();
+  EXPECT_EQ(p->energy, 103);
+  EXPECT_EQ(p->energyRecover, due + 900);
+  EXPECT_NEAR(TimerHelper::energyRecoverTime(), 250, 1e-6);
+  EXPECT_EQ(TimerHelper::reRefType(), "");
+  EXPECT_TRUE(TimerHelper::isLoad());
+  // The countdown goes on from there, also at battle speed 2.
+  driver->director().getScheduler().setTimeScale(2);
+  driver->stepSeconds(125);  // 250 s of scheduler time, 125 real seconds of countdown each 1/2
+  driver->director().getScheduler().setTimeScale(1);
+  EXPECT_NEAR(TimerHelper::energyRecoverTime(), 125, 0.51);
 }
 
 }  // namespace
