@@ -7,6 +7,7 @@
 #include "engine/services/log.h"
 #include "engine/ui/label.h"
 #include "game/screens/login/login.h"
+#include "game/screens/login/login_art.h"
 #include "game/screens/ui/load_menu.h"
 #include "game/time/timer_helper.h"
 #include "game/ui/view_popup_helper.h"
@@ -28,6 +29,7 @@ Loading::~Loading() = default;
 
 bool Loading::init() {
   setName("Loading");
+  registerLoginPlaceholderArt();
   eng::logLine("texture cache:\n" + eng::TextureCache::shared().describe());
   TimerHelper::isNestRecoverTime() = false;
   TimerHelper::isMineRecoverTime() = false;

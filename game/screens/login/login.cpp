@@ -6,6 +6,7 @@
 #include "engine/actions/instant.h"
 #include "engine/actions/interval.h"
 #include "engine/assets/armature.h"
+#include "engine/assets/particle_system.h"
 #include "engine/core/director.h"
 #include "engine/services/json.h"
 #include "engine/services/log.h"
@@ -157,7 +158,9 @@ void Login::initLayer() {
   serverButton_->addTouchEventListener(this, &Login::btnDatabaseCallback);
 
   const eng::Size win = eng::Director::shared().getWinSize();
-  ViewPopupHelper::addParticles(this, {win.width / 2, 0}, kParticles);
+  // Beneath the UI layer: the embers rise behind the entrance and the server list.
+  if (eng::Node* embers = ViewPopupHelper::addParticles(this, {win.width / 2, 0}, kParticles))
+    embers->setLocalZOrder(-1);
 
   startImage_->setTouchEnabled(true);
   startImage_->addTouchEventListener(this, &Login::btnStartCallback);
@@ -173,7 +176,7 @@ void Login::initLayer() {
   logo->getAnimation()->play("logo_flash");
   logo->setPosition(logoImage_->getPositionX() - 537, logoImage_->getPositionY() + 33);
   logoArmature_ = logo.get();
-  ui->addChild(logo);
+  ui->addChild(logo, -1);  // beneath the layout, so the server list covers it
 }
 
 void Login::onExit() {
