@@ -15,15 +15,23 @@ class GameSettings {
   static constexpr const char* kHttpConnectTimeoutKey = "config.httpConnectTimeoutMs";
   static constexpr const char* kHttpTotalTimeoutKey = "config.httpTotalTimeoutMs";
 
-  static constexpr const char* kDefaultServerBaseUrl = "http://127.0.0.1:8642";
+  // "embedded": the game starts its own server on loopback, with its store in the data folder.
+  static constexpr const char* kEmbeddedServer = "embedded";
+  static constexpr const char* kDefaultServerBaseUrl = kEmbeddedServer;
   static constexpr const char* kDefaultPlaceholderEmail = "unset@longgu.invalid";
   static constexpr const char* kDefaultPlaceholderPassword = "unset_logincode";
   static constexpr const char* kDefaultServerAccountPassword = "blank_signincode";
   static constexpr long kDefaultHttpConnectTimeoutMs = 5000;
   static constexpr long kDefaultHttpTotalTimeoutMs = 15000;
 
-  // Scheme, host and port, without a trailing slash (one is dropped if given).
+  // Scheme, host and port, without a trailing slash (one is dropped if given); "embedded" until
+  // the application has started its embedded server and set that server's address.
   static std::string serverBaseUrl();
+  static bool isEmbeddedServer() { return serverBaseUrl() == kEmbeddedServer; }
+  // A server address the game accepts: "http://" or "https://", a host of letters, digits,
+  // dots and hyphens (or an IPv4 address, or [IPv6]), an optional port 1..65535, nothing after
+  // it but one optional "/". Returns it without the slash, or nothing with `error` set.
+  static std::optional<std::string> checkServerUrl(const std::string& url, std::string* error);
   // E-mail of a profile made from defaults.
   static std::string placeholderEmail();
   // Password of a new account's starter profile.
