@@ -6,7 +6,7 @@
 
 #include "engine/services/file_utils.h"
 #include "engine/services/log.h"
-#include "game/data/helper.h"
+#include "game/services/helper.h"
 
 namespace {
 

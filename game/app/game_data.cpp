@@ -1,7 +1,7 @@
 #include "game/app/game_data.h"
 
-#include "game/data/helper.h"
-#include "game/ui/placeholder_art.h"
+#include "game/services/helper.h"
+#include "game/screens/ui/placeholder_art.h"
 
 bool loadGameData(std::string* error) {
   struct File {

@@ -12,11 +12,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layer.h"
 #include "game/app/game_data.h"
-#include "game/battle/fight_menu.h"
-#include "game/battle/fight_setup.h"
-#include "game/battle/lost_menu.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/battle/fight_setup.h"
+#include "game/screens/battle/lost_menu.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 

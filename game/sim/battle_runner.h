@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/battle_events.h"
-#include "game/sim/battle_record.h"
+#include "game/screens/battle/battle_events.h"
+#include "game/rules/battle_record.h"
 
 struct CreatureTally {
   std::string id;  // "friend1" .. "enemy4"

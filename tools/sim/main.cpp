@@ -13,8 +13,8 @@
 
 #include "engine/services/json.h"
 #include "engine/services/log.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 #include "game/sim/battle_runner.h"
 #include "tools/sim/stats.h"
 #ifdef LONGGU_HAVE_SDL

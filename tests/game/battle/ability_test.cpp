@@ -1,8 +1,8 @@
 // The ability framework (trigger roll, standard attack, knock-back, thorns) and the catalogue.
 
-#include "game/battle/ability.h"
+#include "game/screens/battle/ability.h"
 
-#include "game/battle/abilities.h"
+#include "game/screens/battle/abilities.h"
 #include "tests/game/battle/battle_test_env.h"
 
 namespace battletest {

@@ -14,12 +14,12 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
 #include "engine/testing/test_driver.h"
-#include "game/battle/abilities.h"
-#include "game/battle/battle_events.h"
-#include "game/battle/creature_actor.h"
-#include "game/data/helper.h"
-#include "game/time/timer_helper.h"
-#include "game/ui/tutorial_helper.h"
+#include "game/screens/battle/abilities.h"
+#include "game/screens/battle/battle_events.h"
+#include "game/screens/battle/creature_actor.h"
+#include "game/services/helper.h"
+#include "game/services/timer_helper.h"
+#include "game/screens/ui/tutorial_helper.h"
 #include "tests/game/data/game_test_env.h"
 
 namespace battletest {

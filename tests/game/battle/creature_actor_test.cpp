@@ -1,12 +1,12 @@
 // The creature actor: battle values from the entry and the species, species modifiers, the flag
 // bonus, the animation names and the ability of each species.
 
-#include "game/battle/creature_actor.h"
+#include "game/screens/battle/creature_actor.h"
 
 #include <typeinfo>
 
 #include "engine/assets/armature_data.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/battle/battle_test_env.h"
 
 namespace battletest {

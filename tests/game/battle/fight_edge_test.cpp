@@ -9,8 +9,8 @@
 #include "engine/services/audio.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layer.h"
-#include "game/battle/fight_menu.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/ui/view_popup_helper.h"
 #include "tests/game/battle/fight_test_env.h"
 
 namespace battletest {

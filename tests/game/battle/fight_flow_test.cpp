@@ -2,10 +2,10 @@
 // start animation to the victory menu, and the profile the victory saved.
 
 #include "engine/ui/ui_layer.h"
-#include "game/battle/fight_menu.h"
-#include "game/battle/lost_menu.h"
-#include "game/battle/win_menu.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/battle/lost_menu.h"
+#include "game/screens/battle/win_menu.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/battle/battle_test_env.h"
 
 namespace battletest {

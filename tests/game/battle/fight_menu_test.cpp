@@ -1,14 +1,14 @@
 // The battle scene: set-up, auras, the turn loop's order inside a frame, deaths and drops, the
 // countdown, the speed buttons, surrender and revive.
 
-#include "game/battle/fight_menu.h"
+#include "game/screens/battle/fight_menu.h"
 
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/label.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/ui_layer.h"
-#include "game/sim/battle_record.h"
+#include "game/rules/battle_record.h"
 #include "tests/game/battle/fight_test_env.h"
 
 namespace battletest {

@@ -3,8 +3,8 @@
 // build a team, enemy slots and a battle of them.
 
 #include "engine/assets/particle_system.h"
-#include "game/battle/fight_menu.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/ui/view_popup_helper.h"
 #include "tests/game/battle/battle_test_env.h"
 
 namespace battletest {

@@ -1,5 +1,5 @@
 // The content check on the shipped data files and on copies with one broken row each.
-#include "game/data/content_check.h"
+#include "game/checks/content_check.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,7 +14,7 @@
 
 #include "engine/services/file_utils.h"
 #include "engine/services/log.h"
-#include "game/data/helper.h"
+#include "game/services/helper.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
 #include "engine/testing/test_environment.h"
-#include "game/data/helper.h"
-#include "game/settings/game_settings.h"
+#include "game/services/helper.h"
+#include "game/services/game_settings.h"
 
 namespace gametest {
 

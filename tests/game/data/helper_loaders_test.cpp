@@ -3,7 +3,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "game/data/game_type.h"
+#include "game/model/game_type.h"
 #include "game_test_env.h"
 
 namespace {

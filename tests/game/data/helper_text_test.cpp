@@ -1,7 +1,7 @@
 // Text and number helpers, the random source, and the creature helpers that read the profile.
 #include <climits>
 
-#include "game/profile/user_profile_manager.h"
+#include "game/services/user_profile_manager.h"
 #include "game_test_env.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "engine/services/random.h"
 #include "engine/testing/test_driver.h"
-#include "game/battle/fight_menu.h"
-#include "game/battle/win_menu.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/battle/win_menu.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/data/game_test_env.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The profile's local save: first start, round trip, the stored keys and the server copy.
 #include <type_traits>
 
-#include "game/profile/user_profile_manager.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/data/game_test_env.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/services/random.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile.h"
+#include "game/services/helper.h"
+#include "game/model/user_profile.h"
 #include "tests/game/ui/ui_test_env.h"
 
 namespace resultstest {

@@ -1,6 +1,6 @@
 // Victory rewards: the rules as tables, then the whole menu on the engine with the saved profile.
 
-#include "game/battle/win_menu.h"
+#include "game/screens/battle/win_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "engine/ui/image_view.h"
 #include "engine/ui/loading_bar.h"
-#include "game/profile/user_profile_manager.h"
-#include "game/ui/layout_fallback.h"
+#include "game/services/user_profile_manager.h"
+#include "game/screens/ui/layout_fallback.h"
 #include "tests/game/results/results_fixture.h"
 
 namespace {

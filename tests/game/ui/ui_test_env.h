@@ -10,8 +10,8 @@
 #include "engine/services/audio.h"
 #include "engine/services/file_utils.h"
 #include "engine/testing/test_driver.h"
-#include "game/data/helper.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/services/helper.h"
+#include "game/screens/ui/view_popup_helper.h"
 #include "tests/game/data/game_test_env.h"
 
 namespace gametest {

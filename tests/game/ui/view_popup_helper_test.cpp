@@ -1,6 +1,6 @@
 // Popups, panels, the touch blocker, particles, the fade, the bird and the per-screen assets.
 
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/view_popup_helper.h"
 
 #include <gtest/gtest.h>
 

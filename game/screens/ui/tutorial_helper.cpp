@@ -1,0 +1,3 @@
+#include "game/screens/ui/tutorial_helper.h"
+
+int TutorialHelper::tutorialIndex = -1;
