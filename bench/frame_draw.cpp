@@ -163,7 +163,7 @@ void BM_BattleScene(benchmark::State& state) {
     state.SkipWithError(off.error().c_str());
     return;
   }
-  Helper::currentLevel = setup.stage;
+  Helper::currentLevel() = setup.stage;
   RefPtr<UserProfile> profile = UserProfileManager::initUserProfile();
   profile->creatureList = fight.team;
   profile->gameLevel = setup.stage;

@@ -53,8 +53,8 @@ void BM_LoadAllFive(benchmark::State& state) {
       }
     }
   }
-  state.counters["creatures"] = static_cast<double>(Helper::allCreatureData->size());
-  state.counters["stages"] = static_cast<double>(Helper::allLevelData->size());
+  state.counters["creatures"] = static_cast<double>(Helper::allCreatureData()->size());
+  state.counters["stages"] = static_cast<double>(Helper::allLevelData()->size());
 }
 BENCHMARK(BM_LoadAllFive)->Unit(benchmark::kMillisecond);
 

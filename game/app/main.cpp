@@ -15,10 +15,11 @@
 #include "engine/testing/test_driver.h"
 #include "game/app/app_delegate.h"
 #include "game/app/game_data.h"
+#include "game/app/session_setup.h"
 #include "game/screens/battle/fight_menu.h"
+#include "game/services/game_settings.h"
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
-#include "game/services/game_settings.h"
 #ifdef LONGGU_HAVE_SDL
 #include "engine/backend/sdl/sdl_host.h"
 #endif
@@ -56,7 +57,7 @@ eng::RefPtr<eng::Scene> firstScene() {
     UserProfileManager::saveProfile(fresh.get());
   }
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  Helper::currentLevel = profile->gameLevel > 0 ? profile->gameLevel : 1;
+  Helper::currentLevel() = profile->gameLevel > 0 ? profile->gameLevel : 1;
   return FightMenu::scene();
 }
 
@@ -116,14 +117,16 @@ int main(int argc, char** argv) {
     eng::Random::shared().seed(seed);
   else
     Helper::initRandom();
-  // The game server joins in a later step; until then every profile stays on this machine.
-  Helper::isOnline = false;
   GameSettings::applyHttpTimeouts();
   std::string error;
-  if (!loadGameData(&error)) {
+  std::shared_ptr<const GameData> gameData = loadGameData(&error);
+  if (!gameData) {
     std::cerr << "longgu: cannot load the game data: " << error << "\n";
     return 1;
   }
+  auto session = std::make_unique<SessionScope>(createSession(gameData));
+  // The game server joins in a later step; until then every profile stays on this machine.
+  Helper::isOnline() = false;
 
   int status = 0;
   if (headless) {
@@ -159,6 +162,7 @@ int main(int argc, char** argv) {
   }
   eng::Director::resetShared();
   eng::HttpClient::shared().shutdown();
+  session.reset();
   eng::SettingsStore::setShared(nullptr);
   return status;
 }

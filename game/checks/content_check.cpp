@@ -14,8 +14,8 @@
 #include "engine/services/json.h"
 #include "game/model/decimal.h"
 #include "game/model/game_type.h"
-#include "game/services/helper.h"
 #include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
 
 namespace contentcheck {
 namespace {
@@ -286,9 +286,9 @@ float realOf(const eng::JsonValue& row, const char* key) {
 }
 
 eng::RefPtr<eng::RefArray<CreatureBaseData>> creaturesFromRaw(const RawTable& raw,
-                                                              Helper::SpeciesPools& pools) {
+                                                              SpeciesPools& pools) {
   auto table = eng::make<eng::RefArray<CreatureBaseData>>();
-  pools = Helper::SpeciesPools();
+  pools = SpeciesPools();
   for (size_t i = 0; i < raw.stored.size(); ++i) {
     eng::JsonValue row = raw.row(i);
     if (!row.isObject()) continue;
@@ -396,7 +396,7 @@ Creatures checkCreatures(std::vector<Violation>& out, const std::string& dir) {
   std::string path = dir + kCreatureFile;
   RawTable raw = readRaw(sink, path, "名称", kCreatureKeys);
   std::vector<std::string> problems;
-  Helper::SpeciesPools pools;
+  SpeciesPools pools;
   Creatures c;
   c.table = Helper::readCreatureData(path, problems, &pools);
   bool readerOk = c.table != nullptr;

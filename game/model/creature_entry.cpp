@@ -1,6 +1,6 @@
 #include "game/model/creature_entry.h"
 
-#include "game/services/helper.h"
+#include "game/model/text_helper.h"
 
 const std::vector<std::string>& CreatureEntry::keys() {
   static const std::vector<std::string> k = {"id",        "category", "level",    "location",
@@ -16,10 +16,10 @@ CreatureEntryMap CreatureEntry::setValue(const std::vector<std::string>& fields)
 }
 
 CreatureEntryMap CreatureEntry::getUserCreatureDataSingle(const std::string& entry) {
-  std::vector<std::string> fields = Helper::splitString(entry, "_");
+  std::vector<std::string> fields = TextHelper::splitString(entry, "_");
   CreatureEntryMap map = setValue(fields);
   if (!fields.empty()) map["id"] = fields[0];
   return map;
 }
 
-std::string CreatureEntry::getstring(int number) { return Helper::intToString(number); }
+std::string CreatureEntry::getstring(int number) { return TextHelper::intToString(number); }

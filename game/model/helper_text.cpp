@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/services/log.h"
-#include "game/services/helper.h"
+#include "game/model/text_helper.h"
 
 namespace {
 
@@ -41,13 +41,13 @@ bool isSingleIntFormat(const std::string& fmt) {
 
 }  // namespace
 
-std::string Helper::intToString(int n) { return format("%d", n); }
+std::string TextHelper::intToString(int n) { return format("%d", n); }
 
-std::string Helper::doubleToString(double x) { return format("%.0lf", x); }
+std::string TextHelper::doubleToString(double x) { return format("%.0lf", x); }
 
-std::string Helper::floatToString(float x) { return format("%.2f", static_cast<double>(x)); }
+std::string TextHelper::floatToString(float x) { return format("%.2f", static_cast<double>(x)); }
 
-std::string Helper::addIntToString(const std::string& fmt, int n) {
+std::string TextHelper::addIntToString(const std::string& fmt, int n) {
   if (!isSingleIntFormat(fmt)) {
     eng::log("addIntToString: format \"%s\" does not take exactly one integer", fmt.c_str());
     return fmt;
@@ -60,7 +60,7 @@ std::string Helper::addIntToString(const std::string& fmt, int n) {
 #pragma GCC diagnostic pop
 }
 
-void Helper::string_replace(std::string& text, const std::string& from, const std::string& to) {
+void TextHelper::string_replace(std::string& text, const std::string& from, const std::string& to) {
   if (text.empty() || from.empty()) return;
   size_t pos = 0;
   while ((pos = text.find(from, pos)) != std::string::npos) {
@@ -69,8 +69,8 @@ void Helper::string_replace(std::string& text, const std::string& from, const st
   }
 }
 
-std::vector<std::string> Helper::splitString(const std::string& text,
-                                             const std::string& separator) {
+std::vector<std::string> TextHelper::splitString(const std::string& text,
+                                                 const std::string& separator) {
   std::vector<std::string> pieces;
   if (text.empty()) return pieces;
   if (separator.empty()) {
@@ -87,7 +87,7 @@ std::vector<std::string> Helper::splitString(const std::string& text,
   return pieces;
 }
 
-std::string Helper::conventCase(const std::string& text) {
+std::string TextHelper::conventCase(const std::string& text) {
   std::string out = text;
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -95,7 +95,7 @@ std::string Helper::conventCase(const std::string& text) {
   return out;
 }
 
-int Helper::countToken(const std::string& text, const std::string& token) {
+int TextHelper::countToken(const std::string& text, const std::string& token) {
   if (token.empty()) return 0;
   int count = 0;
   for (size_t pos = text.find(token); pos != std::string::npos;

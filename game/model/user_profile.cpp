@@ -1,10 +1,8 @@
 #include "game/model/user_profile.h"
 
-#include "game/services/game_settings.h"
-
 UserProfile::UserProfile() : creatureList(eng::make<CreatureRoster>()) {}
 
-void UserProfile::baseDataInit() {
+void UserProfile::baseDataInit(const std::string& placeholderEmail) {
   userCost = 25;
   userLevel = 1;
   userEx = 1;
@@ -15,7 +13,7 @@ void UserProfile::baseDataInit() {
   gold = 80000;
   username = "defult_username";
   password.clear();
-  email = GameSettings::placeholderEmail();
+  email = placeholderEmail;
   cash = 0;
   stuffGreen = 0;
   stuffBlue = 5;

@@ -10,8 +10,11 @@ class UserProfile : public eng::Ref {
  public:
   UserProfile();
 
-  // Every field to its default, with a new empty roster.
-  void baseDataInit();
+  // E-mail of a profile made from defaults when no setting names another.
+  static constexpr const char* kDefaultEmail = "unset@longgu.invalid";
+
+  // Every field to its default, with a new empty roster; `email` is the configured placeholder.
+  void baseDataInit(const std::string& email = kDefaultEmail);
 
   int userCost = 0;
   int userLevel = 0;

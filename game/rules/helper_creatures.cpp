@@ -2,29 +2,28 @@
 #include <cstdint>
 
 #include "engine/services/log.h"
-#include "game/services/helper.h"
-#include "game/services/user_profile_manager.h"
+#include "game/rules/rule_helper.h"
 
-bool Helper::checkCost(int userLevel, int replacedCost, int addedCost, const std::string& addedId) {
-  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
+bool RuleHelper::checkCost(const GameData& data, const CreatureRoster& roster, int userLevel,
+                           int replacedCost, int addedCost, const std::string& addedId) {
   int64_t sum = 0;
-  for (const auto& creature : *profile->creatureList) {
+  for (const auto& creature : roster) {
     if (creature->location == 0) continue;
-    const CreatureBaseData* data = creatureData(creature->category);
-    sum += data ? data->cost : 0;
+    const CreatureBaseData* row = data.creature(creature->category);
+    sum += row ? row->cost : 0;
     if (creature->id == addedId) return true;
   }
   return int64_t{userLevel} + 25 >= sum - replacedCost + addedCost;
 }
 
-OwnedCreature* Helper::getNewCreature(UserProfile* profile, int species) {
+OwnedCreature* RuleHelper::getNewCreature(const GameData& data, UserProfile* profile, int species) {
   if (!profile) return nullptr;
   ++profile->creatureId;
   auto creature = eng::make<OwnedCreature>();
   creature->category = species;
-  const CreatureBaseData* data = creatureData(species);
-  if (data) {
-    creature->cost = data->cost;
+  const CreatureBaseData* row = data.creature(species);
+  if (row) {
+    creature->cost = row->cost;
   } else {
     eng::log("getNewCreature: species %d has no record", species);
   }
@@ -34,27 +33,27 @@ OwnedCreature* Helper::getNewCreature(UserProfile* profile, int species) {
   return creature.get();
 }
 
-eng::RefPtr<OwnedCreature> Helper::getCreatureFromId(const std::string& id) {
-  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  for (const auto& creature : *profile->creatureList) {
+eng::RefPtr<OwnedCreature> RuleHelper::getCreatureFromId(const CreatureRoster& roster,
+                                                         const std::string& id) {
+  for (const auto& creature : roster) {
     if (creature->id == id) return creature;
   }
   return nullptr;
 }
 
-std::string Helper::getCreatureNameEn(int species, const std::string& prefix,
-                                      const std::string& suffix) {
+std::string RuleHelper::getCreatureNameEn(const GameData& data, int species,
+                                          const std::string& prefix, const std::string& suffix) {
   if (species < 0) return "head_none.png";
-  const CreatureBaseData* data = creatureData(species);
-  if (!data) {
+  const CreatureBaseData* row = data.creature(species);
+  if (!row) {
     eng::log("getCreatureNameEn: species %d has no record", species);
     return "head_none.png";
   }
-  std::string name = conventCase(data->nameEn);
+  std::string name = conventCase(row->nameEn);
   string_replace(name, "+", "");
   return prefix + name + suffix;
 }
 
-bool Helper::less(const OwnedCreature* a, const OwnedCreature* b) {
+bool RuleHelper::less(const OwnedCreature* a, const OwnedCreature* b) {
   return a && b && lessLocation(a->location, b->location);
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/services/helper.h"
+#include "game/rules/rule_helper.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int floatToIntClamped(float f) {
 
 }  // namespace
 
-int Helper::getUserLevel(int ex) {
+LevelProgress RuleHelper::userLevelProgress(int ex) {
   int level = 1;
   int need = 70;
   while (ex >= need) {
@@ -36,12 +36,10 @@ int Helper::getUserLevel(int ex) {
     int m = level <= 20 ? 4 : level <= 30 ? 5 : level <= 40 ? 6 : level <= 50 ? 8 : 10;
     need = clampToInt(int64_t{m} * level * level + 60);
   }
-  nextLevelNeedEx = need;
-  currentEx = ex;
-  return level;
+  return {level, ex, need};
 }
 
-int Helper::getCreatureExFromLevel(int level) {
+int RuleHelper::getCreatureExFromLevel(int level) {
   // Beyond a million the value no longer fits an int anyway; clamping keeps int64 from overflowing.
   int64_t l = level;
   if (l > 1000000) l = 1000000;
@@ -49,46 +47,44 @@ int Helper::getCreatureExFromLevel(int level) {
   return clampToInt(50 * l + 3 * (l * (l + 1) * (2 * l + 1) / 6));
 }
 
-int Helper::checkMaxLevel(int species, int level) {
-  const CreatureBaseData* data = creatureData(species);
-  if (!data) return level;
-  return level <= data->maxLevel ? level : data->maxLevel;
+int RuleHelper::checkMaxLevel(const GameData& data, int species, int level) {
+  const CreatureBaseData* row = data.creature(species);
+  if (!row) return level;
+  return level <= row->maxLevel ? level : row->maxLevel;
 }
 
-int Helper::getCreatureLevel(int species, int ex) {
+LevelProgress RuleHelper::creatureLevelProgress(const GameData& data, int species, int ex) {
   int b = 1;
   const float fex = static_cast<float>(ex);
   while (fex > creatureNeedF(b)) ++b;
-  creatureCurrentEx = ex;
-  creatureNextLevelNeedEx = floatToIntClamped(creatureNeedF(b));
-  return checkMaxLevel(species, b);
+  return {checkMaxLevel(data, species, b), ex, floatToIntClamped(creatureNeedF(b))};
 }
 
-int Helper::getEvolutionEx(int species, int level) {
-  const CreatureBaseData* data = creatureData(species);
-  int64_t base = data ? data->fuseBaseEx : 0;
+int RuleHelper::getEvolutionEx(const GameData& data, int species, int level) {
+  const CreatureBaseData* row = data.creature(species);
+  int64_t base = row ? row->fuseBaseEx : 0;
   return clampToInt(int64_t{getCreatureExFromLevel(level)} + base);
 }
 
-int Helper::getEvolutionGold(int species, int level) {
-  return static_cast<int>(static_cast<double>(getEvolutionEx(species, level)) * 0.5);
+int RuleHelper::getEvolutionGold(const GameData& data, int species, int level) {
+  return static_cast<int>(static_cast<double>(getEvolutionEx(data, species, level)) * 0.5);
 }
 
-int Helper::getCreatureSellGold(int species, int level) {
-  const CreatureBaseData* data = creatureData(species);
-  int64_t star = data ? data->star : 0;
+int RuleHelper::getCreatureSellGold(const GameData& data, int species, int level) {
+  const CreatureBaseData* row = data.creature(species);
+  int64_t star = row ? row->star : 0;
   return clampToInt(star * 100 + int64_t{level} * 30);
 }
 
-int Helper::coventHp(int stamina) { return clampToInt(int64_t{stamina} * 10); }
+int RuleHelper::coventHp(int stamina) { return clampToInt(int64_t{stamina} * 10); }
 
-float Helper::coventSpeed(double speed) {
+float RuleHelper::coventSpeed(double speed) {
   // A negative speed has no square root; it counts as 0.
   if (!(speed > 0)) speed = 0;
   return static_cast<float>(0.1 * std::sqrt(speed) + 0.5);
 }
 
-std::string Helper::growLevelC2S(double x) {
+std::string RuleHelper::growLevelC2S(double x) {
   if (x > 3) return "UI/feed_raw[1.2]/feedscore/ability_ratingSs.png";
   if (x > 2.5) return "UI/feed_raw[1.2]/feedscore/ability_ratingS.png";
   if (x > 1.5) return "UI/feed_raw[1.2]/feedscore/ability_ratingA.png";
@@ -96,9 +92,9 @@ std::string Helper::growLevelC2S(double x) {
   return "UI/feed_raw[1.2]/feedscore/ability_ratingC.png";
 }
 
-int Helper::useNumber(int have, int need) {
+int RuleHelper::useNumber(int have, int need) {
   if (have < need) return -1;
   return clampToInt(int64_t{have} - need);
 }
 
-bool Helper::checkNumber(int have, int need) { return have >= need; }
+bool RuleHelper::checkNumber(int have, int need) { return have >= need; }

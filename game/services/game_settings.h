@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "game/model/user_profile.h"
+
 class GameSettings {
  public:
   // Store keys of the overrides.
@@ -16,7 +18,7 @@ class GameSettings {
   static constexpr const char* kHttpTotalTimeoutKey = "config.httpTotalTimeoutMs";
 
   static constexpr const char* kDefaultServerBaseUrl = "http://127.0.0.1:8642";
-  static constexpr const char* kDefaultPlaceholderEmail = "unset@longgu.invalid";
+  static constexpr const char* kDefaultPlaceholderEmail = UserProfile::kDefaultEmail;
   static constexpr const char* kDefaultPlaceholderPassword = "unset_logincode";
   static constexpr const char* kDefaultServerAccountPassword = "blank_signincode";
   static constexpr long kDefaultHttpConnectTimeoutMs = 5000;

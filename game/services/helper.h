@@ -1,44 +1,51 @@
 #pragma once
-// Static rule formulas, data tables, creature helpers, text and number helpers, sound switches,
-// the random source and the state shared between screens.
+// The helper every screen uses: the rule formulas (with the tables of the current session), the
+// text and number helpers, the data loaders, sound switches, the random source and the state
+// screens hand to each other. The state names are accessors into the current session.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/core/ref_array.h"
-#include "game/model/records.h"
+#include "game/model/game_data.h"
 #include "game/model/owned_creature.h"
+#include "game/model/records.h"
 #include "game/model/user_profile.h"
+#include "game/rules/rule_helper.h"
+#include "game/services/session.h"
 
-class Helper {
+class Helper : public RuleHelper {
  public:
-  // --- Shared state -------------------------------------------------------------------------
-  static bool isOnline;
-  static bool isBackgroundMusic;
-  static bool isEffect;
-  static std::string uid;
-  static bool isLoginSuccess;
-  static int currentLevel;  // -1 = none
-  static std::string selectStage;
-  static int speedUp;
-  static eng::RefPtr<OwnedCreature> currentCreature;
-  static eng::RefPtr<OwnedCreature> selectCreature;
-  static bool isSelect;
-  static std::string fuseCreatureList;
-  static int currentEx;
-  static int nextLevelNeedEx;
-  static int creatureCurrentEx;
-  static int creatureNextLevelNeedEx;
+  static Session& session() { return Session::current(); }
+  static const GameData& data() { return Session::current().data(); }
 
-  // --- Data tables (null until loaded) -------------------------------------------------------
-  static eng::RefPtr<eng::RefArray<CreatureBaseData>> allCreatureData;
-  static eng::RefPtr<eng::RefArray<LevelBaseData>> allLevelData;
-  static eng::RefPtr<eng::RefArray<BuildingBaseData>> allBuildingData;
-  static eng::RefPtr<eng::RefArray<MineData>> allMineData;
-  static eng::RefPtr<eng::RefArray<NestData>> allNestData;
-  // Species pools: species numbers each followed by "_".
-  static std::string star1, star2, star3, star4, star5, starHero;
+  // --- Shared state (of the current session) ------------------------------------------------
+  static bool& isOnline() { return session().isOnline; }
+  static bool& isBackgroundMusic() { return session().isBackgroundMusic; }
+  static bool& isEffect() { return session().isEffect; }
+  static std::string& uid() { return session().uid; }
+  static bool& isLoginSuccess() { return session().isLoginSuccess; }
+  static int& currentLevel() { return session().currentLevel; }  // -1 = none
+  static std::string& selectStage() { return session().selectStage; }
+  static int& speedUp() { return session().speedUp; }
+  static eng::RefPtr<OwnedCreature>& currentCreature() { return session().currentCreature; }
+  static eng::RefPtr<OwnedCreature>& selectCreature() { return session().selectCreature; }
+  static bool& isSelect() { return session().isSelect; }
+  static std::string& fuseCreatureList() { return session().fuseCreatureList; }
+
+  // --- Data tables (read-only; null until loaded) -------------------------------------------
+  static const eng::RefArray<CreatureBaseData>* allCreatureData() { return data().creatures.get(); }
+  static const eng::RefArray<LevelBaseData>* allLevelData() { return data().levels.get(); }
+  static const eng::RefArray<BuildingBaseData>* allBuildingData() { return data().buildings.get(); }
+  static const eng::RefArray<MineData>* allMineData() { return data().mine.get(); }
+  static const eng::RefArray<NestData>* allNestData() { return data().nest.get(); }
+  static const std::string& star1() { return data().pools.star1; }
+  static const std::string& star2() { return data().pools.star2; }
+  static const std::string& star3() { return data().pools.star3; }
+  static const std::string& star4() { return data().pools.star4; }
+  static const std::string& star5() { return data().pools.star5; }
+  static const std::string& starHero() { return data().pools.starHero; }
 
   // --- Loading ----------------------------------------------------------------------------
   // Each returns true when the file was parsed, every row was valid and the table was set.
@@ -52,9 +59,6 @@ class Helper {
   static const std::vector<std::string>& lastLoadProblems();
   static std::string lastLoadError();  // first problem of the latest load, or empty
 
-  struct SpeciesPools {
-    std::string star1, star2, star3, star4, star5, starHero;
-  };
   // Side-effect-free readers behind the loaders (for checks): the table, or null when the file
   // is unreadable, not JSON, or has a bad row. Problems are appended to `problems`, each naming
   // the file, the row (0-based index in the file's array) and the key.
@@ -77,71 +81,56 @@ class Helper {
                                                         std::string* error = nullptr);
 
   // Species record, or null when the table is unset or the number is out of range.
-  static CreatureBaseData* creatureData(int species);
+  static const CreatureBaseData* creatureData(int species) { return data().creature(species); }
   // Stage record of stage number 1.., or null.
-  static LevelBaseData* levelData(int stage);
+  static const LevelBaseData* levelData(int stage) { return data().level(stage); }
   // Building row (base + level), or null.
-  static BuildingBaseData* buildingData(int row);
+  static const BuildingBaseData* buildingData(int row) { return data().building(row); }
 
-  // --- Experience and levels ----------------------------------------------------------------
-  static int getUserLevel(int ex);
-  static int getCreatureLevel(int species, int ex);
-  static int getCreatureExFromLevel(int level);
-  // Level capped at the species' maxLevel (unchanged for an unknown species).
-  static int checkMaxLevel(int species, int level);
-
-  // --- Prices and values --------------------------------------------------------------------
-  static int getEvolutionEx(int species, int level);
-  static int getEvolutionGold(int species, int level);
-  static int getCreatureSellGold(int species, int level);
-  static int coventHp(int stamina);
-  static float coventSpeed(double speed);
-  static bool checkCost(int userLevel, int replacedCost, int addedCost, const std::string& addedId);
-  static std::string growLevelC2S(double x);
-  static int useNumber(int have, int need);
-  static bool checkNumber(int have, int need);
-
-  // --- Creatures ----------------------------------------------------------------------------
-  // Raises creatureId, appends a new creature of `species` and returns it. The caller saves.
-  static OwnedCreature* getNewCreature(UserProfile* profile, int species);
-  // First roster creature of a freshly loaded profile with this id, or null.
-  static eng::RefPtr<OwnedCreature> getCreatureFromId(const std::string& id);
+  // --- Rules with the current session's tables ----------------------------------------------
+  using RuleHelper::checkCost;
+  using RuleHelper::checkMaxLevel;
+  using RuleHelper::creatureLevelProgress;
+  using RuleHelper::getCreatureLevel;
+  using RuleHelper::getCreatureNameEn;
+  using RuleHelper::getCreatureSellGold;
+  using RuleHelper::getEvolutionEx;
+  using RuleHelper::getEvolutionGold;
+  using RuleHelper::getNewCreature;
+  static LevelProgress creatureLevelProgress(int species, int ex) {
+    return creatureLevelProgress(data(), species, ex);
+  }
+  static int getCreatureLevel(int species, int ex) { return getCreatureLevel(data(), species, ex); }
+  static int checkMaxLevel(int species, int level) { return checkMaxLevel(data(), species, level); }
+  static int getEvolutionEx(int species, int level) {
+    return getEvolutionEx(data(), species, level);
+  }
+  static int getEvolutionGold(int species, int level) {
+    return getEvolutionGold(data(), species, level);
+  }
+  static int getCreatureSellGold(int species, int level) {
+    return getCreatureSellGold(data(), species, level);
+  }
+  // The team of `profile` (the caller loaded it).
+  static bool checkCost(const UserProfile& profile, int userLevel, int replacedCost, int addedCost,
+                        const std::string& addedId) {
+    return checkCost(data(), *profile.creatureList, userLevel, replacedCost, addedCost, addedId);
+  }
+  static OwnedCreature* getNewCreature(UserProfile* profile, int species) {
+    return getNewCreature(data(), profile, species);
+  }
+  // First creature of the profile's roster with this id, or null; it belongs to that profile.
+  static eng::RefPtr<OwnedCreature> getCreatureFromId(const UserProfile& profile,
+                                                      const std::string& id) {
+    return RuleHelper::getCreatureFromId(*profile.creatureList, id);
+  }
   static std::string getCreatureNameEn(int species, const std::string& prefix,
-                                       const std::string& suffix);
-  // Team-slot order: both in a slot and a's slot smaller.
-  static bool less(const OwnedCreature* a, const OwnedCreature* b);
-  static bool lessLocation(int a, int b) { return a != 0 && b != 0 && a < b; }
-  // Stable insertion sort by team slot; works on any array whose elements have `location`.
-  template <class T>
-  static void sortArray(eng::RefArray<T>* array) {
-    if (!array) return;
-    auto& items = array->items();
-    for (size_t i = 1; i < items.size(); ++i) {
-      for (size_t j = i; j > 0 && lessLocation(items[j]->location, items[j - 1]->location); --j) {
-        items[j].swap(items[j - 1]);
-      }
-    }
+                                       const std::string& suffix) {
+    return getCreatureNameEn(data(), species, prefix, suffix);
   }
 
-  // --- Text and numbers ---------------------------------------------------------------------
-  static std::string intToString(int n);
-  static std::string doubleToString(double x);  // "%.0lf"
-  static std::string floatToString(float x);    // "%.2f"
-  // `format` must hold exactly one int conversion (%d, %i, %x, ... with flags and width) and
-  // may hold "%%"; any other format is logged and returned unformatted.
-  static std::string addIntToString(const std::string& format, int n);
-  static void string_replace(std::string& text, const std::string& from, const std::string& to);
-  static std::vector<std::string> splitString(const std::string& text,
-                                              const std::string& separator);
-  static std::string conventCase(const std::string& text);
-  // How often `token` occurs in `text`, counting from the left without overlaps: the daily and
-  // one-time logs count their tokens this way. Splitting at the token and taking the pieces
-  // minus one would miss a token at the very end, because splitString drops an empty remainder.
-  static int countToken(const std::string& text, const std::string& token);
-  // Countdown text "0m:ss" ("05:00" for 0:00); defined with the timers in game/time.
+  // Countdown text "0m:ss" ("05:00" for 0:00); defined with the timers.
   static std::string timeFormat(int minutes, int seconds);
-  static std::string a2u(const std::string& text) { return text; }
-  static std::string u2a(const std::string& text) { return text; }
 
   // --- Sound and randomness -----------------------------------------------------------------
   static void soundManagerEffect(const std::string& path, bool enabled);

@@ -16,8 +16,6 @@
 
 namespace {
 
-std::vector<std::string> gLastProblems;
-
 void report(std::vector<std::string>& problems, std::string line) {
   eng::logLine("Error: " + line);
   problems.push_back(std::move(line));
@@ -96,7 +94,7 @@ eng::RefPtr<eng::RefArray<T>> readTable(
   return ok ? table : nullptr;
 }
 
-void appendPool(Helper::SpeciesPools& pools, const CreatureBaseData& data) {
+void appendPool(SpeciesPools& pools, const CreatureBaseData& data) {
   std::string token = Helper::intToString(data.id) + "_";
   if (data.id >= 48 && data.id <= 75) {
     pools.starHero += token;
@@ -123,22 +121,25 @@ void appendPool(Helper::SpeciesPools& pools, const CreatureBaseData& data) {
   }
 }
 
-// Stores the table when the read succeeded; the previous table stays otherwise.
+// The table becomes part of the session's data when the read succeeded; the previous data
+// stays otherwise.
 template <class T>
-bool store(eng::RefPtr<eng::RefArray<T>>& global, eng::RefPtr<eng::RefArray<T>> table,
+bool store(eng::RefPtr<eng::RefArray<T>> GameData::*member, eng::RefPtr<eng::RefArray<T>> table,
            std::vector<std::string>& problems) {
-  gLastProblems = std::move(problems);
+  Session& session = Helper::session();
+  session.lastLoadProblems = std::move(problems);
   if (!table) return false;
-  global = std::move(table);
+  session.changeData([&](GameData& data) { data.*member = std::move(table); });
   return true;
 }
 
 }  // namespace
 
-const std::vector<std::string>& Helper::lastLoadProblems() { return gLastProblems; }
+const std::vector<std::string>& Helper::lastLoadProblems() { return session().lastLoadProblems; }
 
 std::string Helper::lastLoadError() {
-  return gLastProblems.empty() ? std::string() : gLastProblems.front();
+  const auto& problems = session().lastLoadProblems;
+  return problems.empty() ? std::string() : problems.front();
 }
 
 eng::RefPtr<LevelCreature> Helper::levelCreatureFormat(const std::string& text,
@@ -301,33 +302,32 @@ bool Helper::loadCreatureData(const std::string& fileName) {
   std::vector<std::string> problems;
   SpeciesPools pools;
   auto table = readCreatureData(fileName, problems, &pools);
-  if (!store(allCreatureData, table, problems)) return false;
+  session().lastLoadProblems = std::move(problems);
+  if (!table) return false;
   // The pools always describe the table in force, so a second load does not list species twice.
-  star1 = std::move(pools.star1);
-  star2 = std::move(pools.star2);
-  star3 = std::move(pools.star3);
-  star4 = std::move(pools.star4);
-  star5 = std::move(pools.star5);
-  starHero = std::move(pools.starHero);
+  session().changeData([&](GameData& data) {
+    data.creatures = std::move(table);
+    data.pools = std::move(pools);
+  });
   return true;
 }
 
 bool Helper::loadLevelData(const std::string& fileName) {
   std::vector<std::string> problems;
-  return store(allLevelData, readLevelData(fileName, problems), problems);
+  return store(&GameData::levels, readLevelData(fileName, problems), problems);
 }
 
 bool Helper::loadBuildingData(const std::string& fileName) {
   std::vector<std::string> problems;
-  return store(allBuildingData, readBuildingData(fileName, problems), problems);
+  return store(&GameData::buildings, readBuildingData(fileName, problems), problems);
 }
 
 bool Helper::loadMinePercent(const std::string& fileName) {
   std::vector<std::string> problems;
-  return store(allMineData, readMinePercent(fileName, problems), problems);
+  return store(&GameData::mine, readMinePercent(fileName, problems), problems);
 }
 
 bool Helper::loadNestPercent(const std::string& fileName) {
   std::vector<std::string> problems;
-  return store(allNestData, readNestPercent(fileName, problems), problems);
+  return store(&GameData::nest, readNestPercent(fileName, problems), problems);
 }

@@ -2,8 +2,8 @@
 
 #include "engine/services/log.h"
 #include "game/model/decimal.h"
-#include "game/services/helper.h"
 #include "game/services/game_settings.h"
+#include "game/services/helper.h"
 
 using online::quoted;
 
@@ -128,8 +128,8 @@ eng::HttpRequest OnlineHelper::findPvpTop5() {
 
 void OnlineHelper::send(eng::HttpRequest request, eng::Ref* target, OnlineHandler handler) {
   eng::RefPtr<eng::Ref> keepAlive(target);
-  eng::HttpClient::shared().send(std::move(request), [keepAlive, handler = std::move(handler)](
-                                                         const eng::HttpResponse& response) {
+  Session::current().server().send(std::move(request), [keepAlive, handler = std::move(handler)](
+                                                           const eng::HttpResponse& response) {
     if (handler) handler(&response);
   });
 }

@@ -4,8 +4,6 @@
 
 #include "game/services/helper.h"
 
-int TimerHelper::fightTime = 0;
-
 // Helper::timeFormat belongs with the countdowns that use it; "05:00" stands for a countdown that
 // has run out and restarts.
 std::string Helper::timeFormat(int minutes, int seconds) {

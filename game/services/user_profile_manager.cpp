@@ -1,11 +1,10 @@
 #include "game/services/user_profile_manager.h"
 
 #include "engine/services/log.h"
-#include "engine/services/settings_store.h"
-#include "game/model/decimal.h"
-#include "game/services/helper.h"
-#include "game/services/online_helper.h"
+#include "game/model/creature_codec.h"
 #include "game/services/game_settings.h"
+#include "game/services/helper.h"
+#include "game/services/session.h"
 
 namespace {
 
@@ -73,7 +72,7 @@ const std::vector<Field>& fields() {
   return f;
 }
 
-void writeFields(eng::SettingsStore& store, const UserProfile& p) {
+void writeFields(ProfileStore& store, const UserProfile& p) {
   for (const Field& f : fields()) {
     switch (f.kind) {
       case Field::Int:
@@ -95,7 +94,7 @@ void writeFields(eng::SettingsStore& store, const UserProfile& p) {
   }
 }
 
-void readFields(const eng::SettingsStore& store, UserProfile& p) {
+void readFields(const ProfileStore& store, UserProfile& p) {
   for (const Field& f : fields()) {
     switch (f.kind) {
       case Field::Int:
@@ -130,7 +129,7 @@ const std::vector<std::string>& UserProfileManager::saveKeyOrder() {
 
 eng::RefPtr<UserProfile> UserProfileManager::initUserProfile() {
   auto profile = eng::make<UserProfile>();
-  profile->baseDataInit();
+  profile->baseDataInit(GameSettings::placeholderEmail());
   profile->password = GameSettings::placeholderPassword();
   auto first = eng::make<OwnedCreature>();
   first->id = "creature1";
@@ -150,11 +149,11 @@ eng::RefPtr<UserProfile> UserProfileManager::initUserProfile() {
 
 eng::RefPtr<UserProfile> UserProfileManager::loadProfile() {
   auto profile = eng::make<UserProfile>();
-  eng::SettingsStore& store = eng::SettingsStore::shared();
+  ProfileStore& store = Session::current().store();
   if (store.getBool(kIsHave)) {
     readFields(store, *profile);
   } else {
-    profile->baseDataInit();
+    profile->baseDataInit(GameSettings::placeholderEmail());
     store.setBool(kIsHave, true);
     saveProfile(profile.get());
   }
@@ -163,54 +162,24 @@ eng::RefPtr<UserProfile> UserProfileManager::loadProfile() {
 
 UserProfile* UserProfileManager::saveProfile(UserProfile* profile) {
   if (!profile) return nullptr;
-  eng::SettingsStore& store = eng::SettingsStore::shared();
+  ProfileStore& store = Session::current().store();
   // A save before any load on a new device (a new account's starter profile) stores the given
   // profile too: writing the defaults instead would drop the caller's user name and creatures
   // while the server gets the real profile.
   if (!store.getBool(kIsHave)) store.setBool(kIsHave, true);
   writeFields(store, *profile);
-  if (!store.flush()) eng::log("saveProfile: the settings store could not be written");
-  if (Helper::isOnline) OnlineHelper::postUpdateRequest(nullptr, *profile);
+  if (!store.flush()) {
+    eng::log("saveProfile: the settings store could not be written");
+    return profile;
+  }
+  Session::current().notifySaved(*profile);
   return profile;
 }
 
 std::string UserProfileManager::ArrayToString(const CreatureRoster* array) {
-  std::string text;
-  if (!array) return text;
-  for (const auto& c : *array) {
-    text += c->id;
-    for (int v : {c->category, c->level, c->location, c->addDamage, c->addHp, c->addSpeed, c->ex}) {
-      text += "_";
-      text += Helper::intToString(v);
-    }
-    text += ";";
-  }
-  return text;
+  return CreatureCodec::encode(array);
 }
 
 eng::RefPtr<CreatureRoster> UserProfileManager::StringToArray(const std::string& text) {
-  auto roster = eng::make<CreatureRoster>();
-  size_t index = 0;
-  for (const std::string& piece : Helper::splitString(text, ";")) {
-    std::vector<std::string> f = Helper::splitString(piece, "_");
-    ++index;
-    if (f.size() < 8) {
-      // Only this entry is unusable: stopping here would drop every later creature, and the
-      // next save would make that loss permanent. The piece goes to the log to be recovered.
-      eng::log("Error: creature list entry %zu \"%s\" has %zu fields, 8 expected; skipped", index,
-               piece.c_str(), f.size());
-      continue;
-    }
-    auto c = eng::make<OwnedCreature>();
-    c->id = f[0];
-    c->category = decimal::toInt(f[1]);
-    c->level = decimal::toInt(f[2]);
-    c->location = decimal::toInt(f[3]);
-    c->addDamage = decimal::toInt(f[4]);
-    c->addHp = decimal::toInt(f[5]);
-    c->addSpeed = decimal::toInt(f[6]);
-    c->ex = decimal::toInt(f[7]);
-    roster->push_back(c);
-  }
-  return roster;
+  return CreatureCodec::decode(text);
 }

@@ -18,7 +18,8 @@ class UserProfileManager {
   static eng::RefPtr<UserProfile> initUserProfile();
   // A new profile read from the store; on a first start, the defaults (which are saved).
   static eng::RefPtr<UserProfile> loadProfile();
-  // Writes every field, flushes and, when Helper::isOnline, posts the profile. Returns `profile`.
+  // Writes every field and flushes; once flushed, the session's save observers run (the
+  // application's posts the profile when online). Returns `profile`.
   static UserProfile* saveProfile(UserProfile* profile);
 
   // Creature list codec: entries "id_category_level_location_addDamage_addHp_addSpeed_ex",

@@ -92,7 +92,7 @@ std::string inputsJson(const std::vector<BattleInput>& inputs) {
 }
 
 std::string speciesName(int species) {
-  CreatureBaseData* d = Helper::creatureData(species);
+  const CreatureBaseData* d = Helper::creatureData(species);
   return d ? d->name : "";
 }
 

@@ -4,6 +4,7 @@
 // effect the strike applies to its main target).
 
 #include "game/screens/battle/ability.h"
+#include "game/services/session.h"
 
 // --- Strikes --------------------------------------------------------------------------------
 
@@ -177,18 +178,19 @@ class OutburstOfPotential : public Ability {
 // for every Lol: the one constructed last sets it.
 class Lol : public Ability {
  public:
-  Lol(float share, AttackActor* owner) : Ability(owner) { _lol = share; }
+  Lol(float share, AttackActor* owner) : Ability(owner) { _lol() = share; }
   void cast(AttackActor* target) override;
-  static float _lol;
+  // Kept in the session, so one battle or test does not pass it to the next.
+  static float& _lol() { return Session::current().lol; }
 };
 
 // AttackBack by one slot; on a roll, kills a target left below the threshold. The threshold is
 // one for every SoulPower: the one constructed last sets it.
 class SoulPower : public AttackBack {
  public:
-  SoulPower(float threshold, AttackActor* owner) : AttackBack(1, owner) { _killHp = threshold; }
+  SoulPower(float threshold, AttackActor* owner) : AttackBack(1, owner) { _killHp() = threshold; }
   void cast(AttackActor* target) override;
-  static float _killHp;
+  static float& _killHp() { return Session::current().killHp; }
 };
 
 // Cuts every hit the owner takes.

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_layer.h"
 #include "game/screens/battle/ability.h"
 #include "game/screens/battle/attack_actor.h"
+#include "game/services/session.h"
 
 namespace BattleEffects {
 
@@ -78,14 +79,10 @@ void hitEffect(AttackActor* target, bool dying) {
   if (target->side == 0) effect->setScaleX(-1);
 }
 
-namespace {
-bool floatingNumbersShown = true;
-}  // namespace
-
-void setFloatingNumbersShown(bool shown) { floatingNumbersShown = shown; }
+void setFloatingNumbersShown(bool shown) { Session::current().floatingNumbersShown = shown; }
 
 void floatingNumber(AttackActor* target, int amount, int height) {
-  if (!floatingNumbersShown) return;
+  if (!Session::current().floatingNumbersShown) return;
   eng::Node* view = target->view.get();
   eng::Node* parent = view->getParent();
   if (!parent) return;

@@ -74,7 +74,7 @@ void BattleEvents::setListener(Listener l) {
 
 void BattleEvents::emit(BattleEvent event) {
   if (!listening_) return;
-  if (event.tick < 0) event.tick = TimerHelper::fightTime;
+  if (event.tick < 0) event.tick = TimerHelper::fightTime();
   eng::Director* d = eng::Director::current();
   event.frame = d ? d->getTotalFrames() - frameBase_ : 0;
   // Copy: a listener may replace itself.

@@ -32,7 +32,7 @@ struct BattleEvent {
   explicit BattleEvent(BattleEventKind k) : kind(k) {}
 
   BattleEventKind kind;
-  int tick = -1;       // TimerHelper::fightTime when it happened, unless set (an act: its due tick)
+  int tick = -1;  // TimerHelper::fightTime() when it happened, unless set (an act: its due tick)
   uint64_t frame = 0;  // frames since the battle scene was created
   std::string actor;   // "friend1", "enemy3", or empty
   std::string target;

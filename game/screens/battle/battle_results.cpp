@@ -1,14 +1,14 @@
 #include "game/screens/battle/battle_results.h"
 
+#include "game/screens/ui/view_popup_helper.h"
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
-#include "game/screens/ui/view_popup_helper.h"
 
 namespace battleresults {
 
 void recordStageFought() {
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  const std::string fought = "level" + Helper::intToString(Helper::currentLevel);
+  const std::string fought = "level" + Helper::intToString(Helper::currentLevel());
   if (profile->firstLevels.find(fought) == std::string::npos) {
     profile->firstLevels += fought;
     UserProfileManager::saveProfile(profile.get());

@@ -5,7 +5,7 @@
 
 namespace battleresults {
 
-// Marks the stage Helper::currentLevel as fought in the profile's firstLevels, saving when new.
+// Marks the stage Helper::currentLevel() as fought in the profile's firstLevels, saving when new.
 void recordStageFought();
 
 // A UI layer at the horizontal offset, added to `menu`, for the menu's layout.

@@ -19,10 +19,10 @@
 #include "game/screens/battle/battle_events.h"
 #include "game/screens/battle/creature_actor.h"
 #include "game/screens/battle/win_menu.h"
-#include "game/services/helper.h"
-#include "game/services/timer_helper.h"
 #include "game/screens/ui/tutorial_helper.h"
 #include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
+#include "game/services/timer_helper.h"
 
 namespace {
 
@@ -131,11 +131,11 @@ bool FightMenu::init(const FightSetup& setup) {
   int chapter = chapterOf(stage_);
   eng::AudioEngine::shared().backend().stopMusic();
   Helper::soundManagerBgSound("music/menu/stage" + std::to_string(chapter) + ".mp3",
-                              Helper::isBackgroundMusic);
+                              Helper::isBackgroundMusic());
 
   // 6. Clock
   fightTick = 0;
-  TimerHelper::fightTime = 0;
+  TimerHelper::fightTime() = 0;
   attacking = false;
 
   // 7-8. Teams
@@ -193,7 +193,7 @@ void FightMenu::initLayout() {
     bindPanel(enemyPanels_[s - 1], "enemy" + std::to_string(s) + "_Panel");
   }
 
-  if (surrenderButton && TutorialHelper::tutorialIndex != 8) {
+  if (surrenderButton && TutorialHelper::tutorialIndex() != 8) {
     surrenderButton->addTouchEventListener(this, &FightMenu::surrenderCallback);
   }
   eng::Button* speedButtons[3] = {x1Button, x2Button, x3Button};
@@ -204,7 +204,7 @@ void FightMenu::initLayout() {
     speedButtons[i]->addTouchEventListener(this, handlers[i]);
     speedButtons[i]->setTouchEnabled(true);
   }
-  int speed = Helper::speedUp >= 1 && Helper::speedUp <= 3 ? Helper::speedUp : 1;
+  int speed = Helper::speedUp() >= 1 && Helper::speedUp() <= 3 ? Helper::speedUp() : 1;
   selectSpeed(speed);
 }
 
@@ -313,7 +313,7 @@ void FightMenu::onStartAnimation(eng::Armature* armature, eng::MovementEventType
 }
 
 void FightMenu::startBattle() {
-  int speed = Helper::speedUp == 2 ? 2 : Helper::speedUp == 3 ? 3 : 1;
+  int speed = Helper::speedUp() == 2 ? 2 : Helper::speedUp() == 3 ? 3 : 1;
   scheduler().setTimeScale(static_cast<float>(speed));
   selectSpeed(speed);
   started_ = true;
@@ -347,7 +347,7 @@ void FightMenu::update(float) {
   if (friendsAlive < 1) {
     stopClock();
     fightTick = 0;
-    TimerHelper::fightTime = 0;
+    TimerHelper::fightTime() = 0;
     finish(Outcome::kDefeat);
     return;
   }
@@ -358,7 +358,7 @@ void FightMenu::update(float) {
   }
   if (attacking) return;
   timeManager();
-  TimerHelper::fightTime = fightTick;
+  TimerHelper::fightTime() = fightTick;
   fightTick += tickAdvance();
 }
 
@@ -470,7 +470,7 @@ void FightMenu::attackUpdate(float) {
                                                 ? Helper::creatureData(attacker->category)->nameEn
                                                 : std::string());
     for (const char* cut : {"+", "1", "2", "3", "ex"}) Helper::string_replace(sound, cut, "");
-    Helper::soundManagerEffect("music/creature/" + sound + "Attack.mp3", Helper::isEffect);
+    Helper::soundManagerEffect("music/creature/" + sound + "Attack.mp3", Helper::isEffect());
     return;
   }
   if (!(attackView_ == attacker->view)) {
@@ -666,7 +666,7 @@ void FightMenu::initHeadSpeedPanel(CreatureActor* c) {
   HeadPanel* p = panelOf(c);
   if (!p || !p->speed) return;
   float start = static_cast<float>((c->turn - 1) * c->interval + c->clockBase);
-  float progress = static_cast<float>(TimerHelper::fightTime) - start;
+  float progress = static_cast<float>(TimerHelper::fightTime()) - start;
   float span = static_cast<float>(c->interval + c->delay);
   if (span == 0) return;
   float percent = clampPercent(progress / span * 100);
@@ -684,34 +684,34 @@ void FightMenu::secondUpdate(float) {
   if (timeLabel) timeLabel->setText("00:00");
   stopClock();
   fightTick = 0;
-  TimerHelper::fightTime = 0;
+  TimerHelper::fightTime() = 0;
   finish(Outcome::kTimeout);
 }
 
 void FightMenu::x1_ButtonCallback(eng::Ref*, eng::TouchEventType type) {
   if (type != eng::TouchEventType::Ended) return;
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
   scheduler().setTimeScale(2.0f);
   selectSpeed(2);
-  Helper::speedUp = 2;
+  Helper::speedUp() = 2;
   emit(BattleEventKind::kSpeed, nullptr, 2);
 }
 
 void FightMenu::x2_ButtonCallback(eng::Ref*, eng::TouchEventType type) {
   if (type != eng::TouchEventType::Ended) return;
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
   scheduler().setTimeScale(3.0f);
   selectSpeed(3);
-  Helper::speedUp = 3;
+  Helper::speedUp() = 3;
   emit(BattleEventKind::kSpeed, nullptr, 3);
 }
 
 void FightMenu::x3_ButtonCallback(eng::Ref*, eng::TouchEventType type) {
   if (type != eng::TouchEventType::Ended) return;
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
   scheduler().setTimeScale(1.0f);
   selectSpeed(1);
-  Helper::speedUp = 1;
+  Helper::speedUp() = 1;
   emit(BattleEventKind::kSpeed, nullptr, 1);
 }
 
@@ -719,11 +719,11 @@ void FightMenu::surrenderCallback(eng::Ref*, eng::TouchEventType type) {
   if (type != eng::TouchEventType::Ended) return;
   // Once a results menu is up the battle is over; a late tap must not end it twice.
   if (isOver()) return;
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
   emit(BattleEventKind::kSurrender);
   stopClock();
   fightTick = 0;
-  TimerHelper::fightTime = 0;
+  TimerHelper::fightTime() = 0;
   finish(Outcome::kSurrender);
 }
 

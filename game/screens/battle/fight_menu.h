@@ -39,7 +39,7 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   enum class Outcome { kNone, kVictory, kDefeat, kTimeout, kSurrender };
   static const char* outcomeName(Outcome o);
 
-  // A new scene holding a new battle: the stored profile's team against Helper::currentLevel.
+  // A new scene holding a new battle: the stored profile's team against Helper::currentLevel().
   static eng::RefPtr<eng::Scene> scene();
   static eng::RefPtr<eng::Scene> scene(const FightSetup& setup);
   static eng::RefPtr<FightMenu> create();

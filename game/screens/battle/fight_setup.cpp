@@ -1,13 +1,13 @@
 #include "game/screens/battle/fight_setup.h"
 
+#include "game/rules/battle_record.h"
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
-#include "game/rules/battle_record.h"
 
 FightSetup FightSetup::fromProfile() {
   FightSetup s;
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  s.stage = Helper::currentLevel;
+  s.stage = Helper::currentLevel();
   s.team = profile->creatureList;
   s.flagLevel = profile->buildingFlag;
   return s;

@@ -1,14 +1,14 @@
 #pragma once
 // What a battle is fought with: the stage, the enemy slots, the player's roster and the flag
-// building's level. The game takes them from the stored profile and Helper::currentLevel; the
+// building's level. The game takes them from the stored profile and Helper::currentLevel(); the
 // simulator and tests give them directly.
 
 #include <array>
 #include <string>
 
 #include "engine/core/ref.h"
-#include "game/model/records.h"
 #include "game/model/owned_creature.h"
+#include "game/model/records.h"
 
 struct BattleSetup;
 
@@ -25,7 +25,7 @@ struct FightSetup {
   // Whether hits and heals show floating numbers (decoration only: no rule reads them).
   bool floatingNumbers = true;
 
-  // The stored profile's roster and flag level, and the stage Helper::currentLevel.
+  // The stored profile's roster and flag level, and the stage Helper::currentLevel().
   static FightSetup fromProfile();
   // From a battle record. False, with the first problem in `error`, when an enemy text or a team
   // entry cannot be read.

@@ -8,14 +8,14 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/ui_layer.h"
+#include "game/model/user_profile.h"
 #include "game/screens/battle/battle_results.h"
 #include "game/screens/campaign/new_level.h"
-#include "game/services/helper.h"
-#include "game/model/user_profile.h"
-#include "game/services/user_profile_manager.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/layout_fallback.h"
 #include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ int LostMenu::revivesSoFar() const {
 }
 
 void LostMenu::initAnimation() {
-  Helper::soundManagerEffect("music/menu/lost.mp3", Helper::isEffect);
+  Helper::soundManagerEffect("music/menu/lost.mp3", Helper::isEffect());
   const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());
   eng::Size win = eng::Director::shared().getWinSize();
   auto shade = eng::ColorLayer::create(eng::Color4B{0, 0, 0, 153}, win.width, win.height);
@@ -136,7 +136,7 @@ void LostMenu::exitCallback(eng::Node* sender) {
   if (leaving_) return;
   leaving_ = true;
   if (auto* button = dynamic_cast<eng::Widget*>(sender)) button->setTouchEnabled(false);
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
   ViewPopupHelper::sceneTransition(NewLevel::scene());
   // The battle layer goes at once: its teardown stops every timer of the fight.
   eng::Node* battle = getParent();
@@ -165,7 +165,7 @@ void LostMenu::reBornCallback(eng::Node* sender) {
   profile->cash -= cost;
   UserProfileManager::saveProfile(profile.get());
   if (auto* button = dynamic_cast<eng::Widget*>(sender)) button->setTouchEnabled(false);
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
   battle->getReviveMarks() += kReviveMark;
   eng::RefPtr<LostMenu> keep(this);
   battle->reviveTeam();

@@ -5,9 +5,6 @@
 #include "game/screens/battle/battle_events.h"
 #include "game/services/timer_helper.h"
 
-float Lol::_lol = 0;
-float SoulPower::_killHp = 0;
-
 void MaxHpHurt::cast(AttackActor* target) {
   if (!owner || !target) return;
   owner->hitEffect.clear();
@@ -54,8 +51,8 @@ void Lol::cast(AttackActor* target) {
   // Single precision throughout, as the share is stored.
   float base = static_cast<float>(target->clockBase);
   float start = static_cast<float>((target->turn - 1) * target->interval + target->clockBase);
-  float progress = static_cast<float>(TimerHelper::fightTime) - start;
-  float lost = progress * _lol;
+  float progress = static_cast<float>(TimerHelper::fightTime()) - start;
+  float lost = progress * _lol();
   float moved = base + lost;
   int before = target->clockBase;
   target->clockBase = static_cast<int>(moved);
@@ -74,7 +71,7 @@ void SoulPower::cast(AttackActor* target) {
   if (!owner || !target) return;
   if (target->maxHp <= 0) return;
   float left = static_cast<float>(target->hp) / static_cast<float>(target->maxHp);
-  if (!(left < _killHp)) return;
+  if (!(left < _killHp())) return;
   if (!roll()) return;
   banner(owner);
   int before = target->hp;

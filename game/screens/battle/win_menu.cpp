@@ -14,13 +14,13 @@
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/ui_layer.h"
+#include "game/model/user_profile.h"
 #include "game/screens/battle/battle_results.h"
 #include "game/screens/campaign/new_level.h"
-#include "game/services/helper.h"
-#include "game/model/user_profile.h"
-#include "game/services/user_profile_manager.h"
 #include "game/screens/ui/layout_fallback.h"
 #include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int WinMenu::energyAfterLevelUp(int energy) {
 
 WinMenu::Rewards WinMenu::payRewards(UserProfile* profile, const std::string& dropList) {
   Rewards r;
-  const int stageNumber = Helper::currentLevel;
+  const int stageNumber = Helper::currentLevel();
   const LevelBaseData* stage = Helper::levelData(stageNumber);
   if (!profile || !stage) {
     eng::log("WinMenu: stage %d has no record; no rewards paid", stageNumber);
@@ -174,15 +174,16 @@ WinMenu::Rewards WinMenu::payRewards(UserProfile* profile, const std::string& dr
   profile->gold = saturatingAdd(profile->gold, stage->gold);
 
   // 7. The frontier moves on only when the highest open stage was won.
-  if (profile->gameLevel == Helper::currentLevel) {
+  if (profile->gameLevel == Helper::currentLevel()) {
     profile->gameLevel += 1;
-    Helper::currentLevel = profile->gameLevel;
+    Helper::currentLevel() = profile->gameLevel;
   }
 
   // 8. Player experience and level; a level-up brings energy.
   profile->userEx =
       saturatingInt(static_cast<float>(profile->userEx) + (stageEx + stageEx * castle));
-  const int newLevel = Helper::getUserLevel(profile->userEx);
+  const LevelProgress progress = Helper::userLevelProgress(profile->userEx);
+  const int newLevel = progress.level;
   if (newLevel > profile->userLevel) {
     r.userLevelUp = true;
     profile->energy = energyAfterLevelUp(profile->energy);
@@ -191,9 +192,9 @@ WinMenu::Rewards WinMenu::payRewards(UserProfile* profile, const std::string& dr
   r.userLevel = newLevel;
 
   // 9. Progress to the next level.
-  if (Helper::nextLevelNeedEx > 0)
+  if (progress.nextLevelNeedEx > 0)
     r.expPercent =
-        static_cast<float>(Helper::currentEx) / static_cast<float>(Helper::nextLevelNeedEx) * 100;
+        static_cast<float>(progress.currentEx) / static_cast<float>(progress.nextLevelNeedEx) * 100;
   return r;
 }
 
@@ -209,7 +210,7 @@ bool WinMenu::init() {
 }
 
 void WinMenu::initAnimation(eng::Ref* friends, eng::Ref* enemies, const std::string& dropList) {
-  Helper::soundManagerEffect("music/menu/win.mp3", Helper::isEffect);
+  Helper::soundManagerEffect("music/menu/win.mp3", Helper::isEffect());
   const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());
   eng::Size win = eng::Director::shared().getWinSize();
   auto shade = eng::ColorLayer::create(eng::Color4B{0, 0, 0, 153}, win.width, win.height);
@@ -355,7 +356,7 @@ void WinMenu::confirmCallback(eng::Node* sender) {
   if (leaving_) return;
   leaving_ = true;
   if (auto* button = dynamic_cast<eng::Widget*>(sender)) button->setTouchEnabled(false);
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
   leave();
 }
 

@@ -43,8 +43,8 @@ class WinMenu : public eng::Layer {
     float expPercent = 0;  // progress to the next player level
   };
 
-  // Pays the rewards of stage Helper::currentLevel into `profile` (rules only, no widgets);
-  // moves Helper::currentLevel along when the frontier stage was won. The caller saves.
+  // Pays the rewards of stage Helper::currentLevel() into `profile` (rules only, no widgets);
+  // moves Helper::currentLevel() along when the frontier stage was won. The caller saves.
   static Rewards payRewards(UserProfile* profile, const std::string& dropList);
   // Energy after a player level-up: +20, not beyond the cap, and never less than before.
   static int energyAfterLevelUp(int energy);

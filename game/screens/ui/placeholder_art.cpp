@@ -25,19 +25,19 @@ const eng::Color3B kChapterColours[12] = {{58, 86, 60}, {70, 64, 48}, {92, 44, 3
 
 }  // namespace
 
-void registerPlaceholderArt() {
+void registerPlaceholderArt(const GameData& data) {
   eng::PlaceholderHints& hints = eng::PlaceholderHints::shared();
-  if (Helper::allCreatureData) {
-    for (size_t i = 0; i < Helper::allCreatureData->size(); ++i) {
-      const CreatureBaseData* d = Helper::allCreatureData->at(i);
+  if (data.creatures) {
+    for (size_t i = 0; i < data.creatures->size(); ++i) {
+      const CreatureBaseData* d = data.creatures->at(i);
       const int species = static_cast<int>(i);
       eng::PlaceholderHint hint{kFamilyColours[familyOf(species)], d->name};
       std::string armature = d->nameEn;
       Helper::string_replace(armature, "+", "");
       hints.set(armature, hint);
       for (const char* prefix : {"head_", "ability_", "f_", "skill_", "stuff_"})
-        hints.set(Helper::getCreatureNameEn(species, prefix, ".png"), hint);
-      hints.set(Helper::getCreatureNameEn(species, "head_", "_L.png"), hint);
+        hints.set(Helper::getCreatureNameEn(data, species, prefix, ".png"), hint);
+      hints.set(Helper::getCreatureNameEn(data, species, "head_", "_L.png"), hint);
     }
   }
   for (int n = 1; n <= 12; ++n) {

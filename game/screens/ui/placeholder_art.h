@@ -3,5 +3,7 @@
 // creatures in their family's colour with their Chinese name, stage backgrounds in a colour per
 // chapter. Real art dropped in under the same names is drawn instead.
 
-// Registers the hints for every species of the loaded creature table and every chapter.
-void registerPlaceholderArt();
+#include "game/model/game_data.h"
+
+// Registers the hints for every species of the creature table and every chapter.
+void registerPlaceholderArt(const GameData& data);

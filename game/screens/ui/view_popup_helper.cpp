@@ -17,8 +17,6 @@
 #include "engine/ui/ui_layer.h"
 #include "game/services/helper.h"
 
-eng::RefPtr<eng::ParticleBatchNode> ViewPopupHelper::batch;
-
 namespace {
 
 const std::vector<std::string> kNone;
@@ -184,13 +182,13 @@ eng::ParticleBatchNode* ViewPopupHelper::addParticles(eng::Node* layer, eng::Vec
   made->addChild(system);
   made->setPosition(point);
   layer->addChild(made);
-  batch = made;
+  batch() = made;
   return made.get();
 }
 
 void ViewPopupHelper::removeParticles(eng::Node* layer, int /*tag*/) {
-  if (!layer || !batch) return;
-  if (batch->getParent() == layer) layer->removeChild(batch.get(), true);
+  if (!layer || !batch()) return;
+  if (batch()->getParent() == layer) layer->removeChild(batch().get(), true);
 }
 
 void ViewPopupHelper::sceneTransition(const eng::RefPtr<eng::Scene>& scene) {
@@ -271,7 +269,7 @@ void ViewPopupHelper::initMenuSoundLoad() {
                              "music/menu/win.mp3", "music/menu/hurt.mp3", "music/menu/lost.mp3"}) {
     audio.preloadEffect(effect);
   }
-  Helper::soundManagerBgSound("music/menu/mainBgm.mp3", Helper::isBackgroundMusic);
+  Helper::soundManagerBgSound("music/menu/mainBgm.mp3", Helper::isBackgroundMusic());
   initFightSoundLoad();
 }
 

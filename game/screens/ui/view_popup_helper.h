@@ -10,6 +10,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
+#include "game/services/session.h"
 
 namespace eng {
 class Scene;
@@ -24,7 +25,7 @@ class ViewPopupHelper {
   static constexpr int kParticleBatchCapacity = 500;
 
   // The particle batch made last by addParticles (a later call anywhere replaces it).
-  static eng::RefPtr<eng::ParticleBatchNode> batch;
+  static eng::RefPtr<eng::ParticleBatchNode>& batch() { return Session::current().particleBatch; }
 
   // Where every screen's UI layer stands: layouts are 1024 wide and centred in the window,
   // int((visible width - 1024) / 2).

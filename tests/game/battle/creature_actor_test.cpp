@@ -15,7 +15,7 @@ namespace {
 class CreatureActorTest : public BattleTest {};
 
 TEST_F(CreatureActorTest, BattleValuesFromLevelGrowthAndPoints) {
-  CreatureBaseData* d = Helper::allCreatureData->at(76);
+  CreatureBaseData* d = Helper::allCreatureData()->at(76);
   d->attack = 20;
   d->attackGrowth = 1.5f;
   d->stamina = 12;
@@ -50,7 +50,7 @@ class ModifierTest : public BattleTest, public testing::WithParamInterface<Modif
 
 TEST_P(ModifierTest, SpeciesModifiers) {
   const ModifierCase& c = GetParam();
-  Helper::allCreatureData->at(c.species)->attack = 100;
+  Helper::allCreatureData()->at(c.species)->attack = 100;
   auto a = CreatureActor::create(1, entry("enemy1", c.species), 1, 612, 0);
   EXPECT_EQ(a->attack, c.attack);
   EXPECT_DOUBLE_EQ(a->interval, c.interval);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModifierCase{64, 100, 66, 100}, ModifierCase{91, 100, 66, 100}));
 
 TEST_F(CreatureActorTest, FlagBonusForThePlayersTeamOnly) {
-  Helper::allBuildingData->at(13)->value = 0.1f;  // flag level 2
+  Helper::allBuildingData()->at(13)->value = 0.1f;  // flag level 2
   auto mine = CreatureActor::create(1, entry("friend1", 32), 0, 412, 2);
   EXPECT_EQ(mine->maxHp, 132);  // int(120 x 1.1f)
   EXPECT_EQ(mine->hp, 132);
@@ -141,7 +141,7 @@ TEST_F(CreatureActorTest, AbilityOfEverySpecies) {
   EXPECT_TRUE(is<Protect>(kind(67).get()));
   EXPECT_EQ(owner->damageReduction, 0.3f);
   EXPECT_TRUE(is<Lol>(kind(70).get()));
-  EXPECT_EQ(Lol::_lol, 0.6f);
+  EXPECT_EQ(Lol::_lol(), 0.6f);
   EXPECT_EQ(kind(92), nullptr);
   EXPECT_EQ(kind(-1), nullptr);
 }
@@ -150,7 +150,7 @@ TEST_F(CreatureActorTest, ConstructorReadsTheFlagLevelFromTheStoredProfile) {
   auto profile = UserProfileManager::loadProfile();
   profile->buildingFlag = 3;
   UserProfileManager::saveProfile(profile.get());
-  Helper::allBuildingData->at(14)->value = 0.5f;
+  Helper::allBuildingData()->at(14)->value = 0.5f;
   auto a = eng::make<CreatureActor>(1, entry("friend1", 76), 0, 412);
   EXPECT_EQ(a->maxHp, 150);
 }

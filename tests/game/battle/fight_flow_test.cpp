@@ -19,13 +19,13 @@ class FightFlowTest : public BattleTest {
     ASSERT_TRUE(Helper::loadCreatureData("KVA Monster List.json"));
     ASSERT_TRUE(Helper::loadLevelData("game level.json"));
     ASSERT_TRUE(Helper::loadBuildingData("building.json"));
-    Helper::speedUp = 1;
-    Helper::isEffect = false;
-    Helper::isBackgroundMusic = false;
+    Helper::speedUp() = 1;
+    Helper::isEffect() = false;
+    Helper::isBackgroundMusic() = false;
   }
   void TearDown() override {
-    Helper::isEffect = true;
-    Helper::isBackgroundMusic = true;
+    Helper::isEffect() = true;
+    Helper::isBackgroundMusic() = true;
     BattleTest::TearDown();
   }
 
@@ -38,7 +38,7 @@ class FightFlowTest : public BattleTest {
   }
 
   FightMenu* startStage(int stage) {
-    Helper::currentLevel = stage;
+    Helper::currentLevel() = stage;
     auto scene = FightMenu::scene();
     driver().director().replaceScene(scene);
     driver().stepFrames(1);

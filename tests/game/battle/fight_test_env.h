@@ -14,15 +14,11 @@ class FightTest : public BattleTest {
   void SetUp() override {
     BattleTest::SetUp();
     eng::FileUtils::shared().setSearchPaths({LONGGU_RESOURCES, LONGGU_TEST_DATA, dir()});
-    Helper::speedUp = 1;
-    Helper::isEffect = false;
-    Helper::isBackgroundMusic = false;
+    Helper::isEffect() = false;
+    Helper::isBackgroundMusic() = false;
   }
   void TearDown() override {
     fight_ = nullptr;
-    ViewPopupHelper::batch.reset();
-    Helper::isEffect = true;
-    Helper::isBackgroundMusic = true;
     BattleTest::TearDown();
   }
 

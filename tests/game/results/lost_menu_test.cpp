@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/layout_reader.h"
-#include "game/services/user_profile_manager.h"
 #include "game/screens/ui/confirm.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/results/results_fixture.h"
 
 namespace {
@@ -30,7 +30,7 @@ class LostMenuFlow : public resultstest::ResultsEnv {
   void SetUp() override {
     ResultsEnv::SetUp();
     ViewPopupHelper::initMenuAnimation("FightMenu");
-    Helper::currentLevel = 2;
+    Helper::currentLevel() = 2;
     battle = eng::make<FakeBattle>();
     battle->setName("FightMenu");
     screen->addChild(battle);
