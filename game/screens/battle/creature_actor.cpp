@@ -2,10 +2,9 @@
 
 #include "engine/assets/armature_data.h"
 #include "engine/services/log.h"
-#include "game/screens/battle/abilities.h"
 #include "game/model/decimal.h"
+#include "game/screens/battle/abilities.h"
 #include "game/services/helper.h"
-#include "game/services/user_profile_manager.h"
 
 namespace {
 
@@ -15,11 +14,6 @@ double real(const CreatureEntryMap& map, const char* key) {
 }
 
 }  // namespace
-
-CreatureActor::CreatureActor(int slot, const std::string& entry, int side, int x) {
-  int flagLevel = UserProfileManager::loadProfile()->buildingFlag;
-  build(slot, entry, side, x, flagLevel);
-}
 
 CreatureActor::CreatureActor(int slot, const std::string& entry, int side, int x, int flagLevel) {
   build(slot, entry, side, x, flagLevel);

@@ -7,19 +7,17 @@
 #include <vector>
 
 #include "engine/assets/armature.h"
+#include "game/model/creature_entry.h"
 #include "game/screens/battle/attack_actor.h"
 #include "game/screens/battle/battle_list.h"
-#include "game/model/creature_entry.h"
 
 class CreatureActor : public AttackActor {
  public:
   static constexpr int kPlaceY = 179;
 
   // `entry` is an owned-creature entry ("id_category_level_location_addDamage_addHp_addSpeed_ex");
-  // `side` 0 for the player's team, 1 for the opposing one; `x` the placement x on the field.
-  // The flag level is read from the stored profile.
-  CreatureActor(int slot, const std::string& entry, int side, int x);
-  // The same with the flag building's level given (the battle reads the profile once).
+  // `side` 0 for the player's team, 1 for the opposing one; `x` the placement x on the field;
+  // `flagLevel` the flag building's level (the battle reads the profile once and passes it).
   CreatureActor(int slot, const std::string& entry, int side, int x, int flagLevel);
 
   static eng::RefPtr<CreatureActor> create(int slot, const std::string& entry, int side, int x,

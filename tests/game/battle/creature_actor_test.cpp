@@ -146,13 +146,13 @@ TEST_F(CreatureActorTest, AbilityOfEverySpecies) {
   EXPECT_EQ(kind(-1), nullptr);
 }
 
-TEST_F(CreatureActorTest, ConstructorReadsTheFlagLevelFromTheStoredProfile) {
+TEST_F(CreatureActorTest, FlagLevelIsAnInputNotReadFromTheStore) {
   auto profile = UserProfileManager::loadProfile();
   profile->buildingFlag = 3;
   UserProfileManager::saveProfile(profile.get());
   Helper::allBuildingData()->at(14)->value = 0.5f;
-  auto a = eng::make<CreatureActor>(1, entry("friend1", 76), 0, 412);
-  EXPECT_EQ(a->maxHp, 150);
+  EXPECT_EQ(CreatureActor::create(1, entry("friend1", 76), 0, 412, 3)->maxHp, 150);
+  EXPECT_EQ(CreatureActor::create(1, entry("friend1", 76), 0, 412, 0)->maxHp, 100);
 }
 
 }  // namespace
