@@ -6,7 +6,6 @@
 #include "engine/services/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
-#include "engine/ui/layout_reader.h"
 #include "engine/ui/ui_layer.h"
 #include "game/model/user_profile.h"
 #include "game/screens/battle/battle_results.h"
@@ -90,33 +89,17 @@ void LostMenu::initLayer() {
   uiLayer_ = ui;
 
   const int k = revivesSoFar();
-  std::string error;
-  eng::Widget* root = ui->addLayout("LostMenu", &error);
-  eng::Widget* panel =
-      root ? eng::requireWidget<eng::Layout>(root, "pveLose_Panel", &error) : nullptr;
-  auto* exit = panel ? eng::requireWidget<eng::Button>(panel, "exit_Button", &error) : nullptr;
-  auto* reborn = panel ? eng::requireWidget<eng::Button>(panel, "reborn_Button", &error) : nullptr;
-  auto* notice = panel ? eng::requireWidget<eng::Label>(panel, "notice_TextArea", &error) : nullptr;
-  if (!exit || !reborn || !notice) {
+  root_ = widgetTable().load(this, ui, widgets_);
+  if (!root_) {
     // Without its buttons the menu can only lead out; no revive is offered (nothing is charged).
-    eng::log("LostMenu: %s", error.c_str());
-    if (root) ui->removeWidget(root);
     uifallback::addTapArea(ui, "失败", [this] { exitCallback(nullptr); });
     return;
   }
-  root_ = root;
-
+  auto* exit = widgets_.get<eng::Button>("exit_Button");
+  auto* reborn = widgets_.get<eng::Button>("reborn_Button");
+  auto* notice = widgets_.get<eng::TextArea>("notice_TextArea");
   exit->setPressedActionEnabled(true);
-  exit->setTouchEnabled(false);
-  exit->addTouchEventListener([this](eng::Ref* sender, eng::TouchEventType type) {
-    if (type == eng::TouchEventType::Ended) exitCallback(dynamic_cast<eng::Node*>(sender));
-  });
   reborn->setPressedActionEnabled(true);
-  reborn->setTouchEnabled(false);
-  reborn->addTouchEventListener([this](eng::Ref* sender, eng::TouchEventType type) {
-    if (type == eng::TouchEventType::Ended) reBornCallback(dynamic_cast<eng::Node*>(sender));
-  });
-
   notice->setText(noticeText(k));
   if (k >= kMaxRevives) {
     exit->setPositionX(exit->getPositionX() - kExitShiftWhenSpent);
@@ -128,15 +111,21 @@ void LostMenu::initLayer() {
     w->setOpacity(0);
     w->runAction(eng::FadeIn::create(kFadeTime));
   }
-  exit->setTouchEnabled(true);
-  if (k < kMaxRevives) reborn->setTouchEnabled(true);
+  reborn->setTouchEnabled(k < kMaxRevives);
 }
 
-void LostMenu::exitCallback(eng::Node* sender) {
+const kit::WidgetTable<LostMenu>& LostMenu::widgetTable() {
+  static const kit::WidgetTable<LostMenu> table(
+      "LostMenu", {{"pveLose_Panel", "Panel"},
+                   {"exit_Button", "Button", &LostMenu::exitCallback},
+                   {"reborn_Button", "Button", &LostMenu::reBornCallback},
+                   {"notice_TextArea", "TextArea"}});
+  return table;
+}
+
+void LostMenu::exitCallback(eng::Node*) {
   if (leaving_) return;
   leaving_ = true;
-  if (auto* button = dynamic_cast<eng::Widget*>(sender)) button->setTouchEnabled(false);
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
   ViewPopupHelper::sceneTransition(NewLevel::scene());
   // The battle layer goes at once: its teardown stops every timer of the fight.
   eng::Node* battle = getParent();
@@ -155,6 +144,7 @@ void LostMenu::reBornCallback(eng::Node* sender) {
   const int cost = reviveCost(k);
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
   if (profile->cash < cost) {
+    kit::unlock(dynamic_cast<eng::Widget*>(sender));  // refused: the button stays usable
     auto dialog = Confirm::create();
     dialog->initLayer("彩钻数量不足!", nullptr, 0.7f);
     ViewPopupHelper::popupShow(dialog->getUILayer());
@@ -164,8 +154,6 @@ void LostMenu::reBornCallback(eng::Node* sender) {
 
   profile->cash -= cost;
   UserProfileManager::saveProfile(profile.get());
-  if (auto* button = dynamic_cast<eng::Widget*>(sender)) button->setTouchEnabled(false);
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
   battle->getReviveMarks() += kReviveMark;
   eng::RefPtr<LostMenu> keep(this);
   battle->reviveTeam();

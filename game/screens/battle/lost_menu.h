@@ -6,6 +6,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "game/screens/kit/screen_kit.h"
 
 // What the defeat menu needs from the battle layer it is added to (its parent).
 class RevivableBattle {
@@ -42,6 +43,9 @@ class LostMenu : public eng::Layer {
   void exitCallback(eng::Node* sender);
   void reBornCallback(eng::Node* sender);
 
+  // The widgets the menu binds from its layout (the asset check reads the same table).
+  static const kit::WidgetTable<LostMenu>& widgetTable();
+
   bool isLayerBuilt() const { return uiLayer_ != nullptr; }
   eng::Node* getUILayer() const { return uiLayer_; }
 
@@ -52,5 +56,6 @@ class LostMenu : public eng::Layer {
   eng::Node* armature_ = nullptr;  // the "lost" armature, child of this menu
   eng::Node* uiLayer_ = nullptr;
   eng::Node* root_ = nullptr;
+  kit::Bound widgets_;
   bool leaving_ = false;
 };

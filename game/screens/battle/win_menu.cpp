@@ -52,18 +52,6 @@ bool parseSpecies(const std::string& piece, int& species) {
   return Helper::creatureData(species) != nullptr;
 }
 
-bool isHeadName(const std::string& name) { return name.rfind("head_Image", 0) == 0; }
-
-eng::Widget* findOutsideHeads(eng::Widget* node, const std::string& name) {
-  if (!node) return nullptr;
-  for (eng::Widget* child : node->getWidgetChildren()) {
-    if (child->getName() == name) return child;
-    if (isHeadName(child->getName())) continue;
-    if (eng::Widget* found = findOutsideHeads(child, name)) return found;
-  }
-  return nullptr;
-}
-
 void fadeIn(eng::Widget* w, float delay) {
   if (!w) return;
   w->setOpacity(0);
@@ -239,37 +227,50 @@ void WinMenu::pollAnimation(float) {
   initShow();
 }
 
-eng::Widget* WinMenu::widget(const std::string& name) const {
-  if (!root_) return nullptr;
-  return eng::seekWidgetByName(root_, name);
+const kit::WidgetTable<WinMenu>& WinMenu::widgetTable() {
+  static const kit::WidgetTable<WinMenu> table = [] {
+    using Entry = kit::WidgetTable<WinMenu>::Entry;
+    std::vector<Entry> e = {{"victory_Panel", "Panel"},
+                            {"goldTitle_Label", "Label"},
+                            {"goldIcon_ImageView", "ImageView"},
+                            {"gold_Label", "Label"},
+                            {"expTitle_Label", "Label"},
+                            {"expIcon_ImageView", "ImageView"},
+                            {"exp_Label", "Label"},
+                            {"level_Label", "Label"},
+                            {"exp_LoadingBar", "LoadingBar"},
+                            {kLevelUpMark, "ImageView"},
+                            {"monsterTitle_Label", "Label"},
+                            {"reward_ImageView", "ImageView"},
+                            {"confirm_Button", "Button", &WinMenu::confirmCallback}};
+    for (int i = 1; i <= kRewardSlots; ++i) {
+      const std::string head = "head_Image" + std::to_string(i);
+      e.push_back({head, "ImageView"});
+      e.push_back({head + "/evolution_ImageView", "ImageView"});
+      e.push_back({head + "/levelUp_ImageView", "ImageView"});
+      e.push_back({"monsterExp_Label" + std::to_string(i), "Label"});
+      e.push_back({"stuff_ImageView" + std::to_string(i), "ImageView"});
+    }
+    return kit::WidgetTable<WinMenu>("VictoryMenu", std::move(e));
+  }();
+  return table;
 }
 
-eng::Widget* WinMenu::getLevelUpMark() const {
-  return findOutsideHeads(root_, "levelUp_ImageView");
-}
+eng::Widget* WinMenu::getLevelUpMark() const { return widgets_.get(kLevelUpMark); }
 
 void WinMenu::initLayer() {
   if (uiLayer_) return;
   battleresults::recordStageFought();
   eng::UILayer* ui = battleresults::addMenuLayer(this, "WinMenu_UILayer");
   uiLayer_ = ui;
-  std::string error;
-  root_ = ui->addLayout("VictoryMenu", &error);
-  if (!root_) {
-    eng::log("WinMenu: %s", error.c_str());
-    uifallback::addTapArea(ui, "胜利", [this] { confirmCallback(nullptr); });
-  }
-  auto* confirm = root_ ? eng::requireWidget<eng::Button>(root_, "confirm_Button") : nullptr;
-  if (root_ && !confirm) {
-    // A layout without its button must not trap the player on this screen.
-    uifallback::addTapArea(ui, "胜利", [this] { confirmCallback(nullptr); });
-  }
-  if (confirm) {
-    confirm->setTouchEnabled(false);
+  root_ = widgetTable().load(this, ui, widgets_);
+  if (root_) {
+    auto* confirm = widgets_.get<eng::Button>("confirm_Button");
+    confirm->setTouchEnabled(false);  // until the rewards have faded in
     confirm->setPressedActionEnabled(true);
-    confirm->addTouchEventListener([this](eng::Ref* sender, eng::TouchEventType type) {
-      if (type == eng::TouchEventType::Ended) confirmCallback(dynamic_cast<eng::Node*>(sender));
-    });
+  } else {
+    // A broken layout must not trap the player on this screen; the rewards are still paid.
+    uifallback::addTapArea(ui, "胜利", [this] { confirmCallback(nullptr); });
   }
 
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
@@ -282,53 +283,42 @@ void WinMenu::initReward(UserProfile* profile) {
   if (!root_) return;
   const Rewards& r = rewards_;
 
-  if (auto* gold = dynamic_cast<eng::Label*>(widget("gold_Label")))
-    gold->setText("+" + Helper::intToString(r.gold));
-  if (auto* exp = dynamic_cast<eng::Label*>(widget("exp_Label")))
-    exp->setText("+" + Helper::intToString(r.expGain));
-
+  const kit::Bound& w = widgets_;
+  w.get<eng::Label>("gold_Label")->setText("+" + Helper::intToString(r.gold));
+  w.get<eng::Label>("exp_Label")->setText("+" + Helper::intToString(r.expGain));
   for (int slot = 1; slot <= kRewardSlots; ++slot) {
-    if (eng::Widget* head = widget("head_Image" + Helper::intToString(slot))) {
-      if (eng::Widget* evo = head->getChildByName("evolution_ImageView")) evo->setVisible(false);
-      if (eng::Widget* up = head->getChildByName("levelUp_ImageView")) up->setVisible(false);
-    }
+    const std::string head = "head_Image" + Helper::intToString(slot);
+    w.get(head + "/evolution_ImageView")->setVisible(false);
+    w.get(head + "/levelUp_ImageView")->setVisible(false);
   }
   for (const TeamGain& t : r.team) {
-    const std::string slot = Helper::intToString(t.slot);
-    if (auto* head = dynamic_cast<eng::ImageView*>(widget("head_Image" + slot))) {
-      head->loadTexture(t.head, eng::TextureResType::Plist);
-      if (t.atMaxLevel) {
-        if (eng::Widget* evo = head->getChildByName("evolution_ImageView"))
-          evo->setVisible(t.canEvolve);
-      } else if (t.levelRose) {
-        if (eng::Widget* up = head->getChildByName("levelUp_ImageView")) up->setVisible(true);
-      }
+    if (t.slot < 1 || t.slot > kRewardSlots) continue;
+    const std::string slot = Helper::intToString(t.slot), head = "head_Image" + slot;
+    w.get<eng::ImageView>(head)->loadTexture(t.head, eng::TextureResType::Plist);
+    if (t.atMaxLevel) {
+      w.get(head + "/evolution_ImageView")->setVisible(t.canEvolve);
+    } else if (t.levelRose) {
+      w.get(head + "/levelUp_ImageView")->setVisible(true);
     }
-    if (auto* label = dynamic_cast<eng::Label*>(widget("monsterExp_Label" + slot)))
-      label->setText("EXP+" + Helper::intToString(t.gain));
+    w.get<eng::Label>("monsterExp_Label" + slot)->setText("EXP+" + Helper::intToString(t.gain));
   }
-
-  for (size_t i = 0; i < r.pictures.size(); ++i) {
-    if (auto* view = dynamic_cast<eng::ImageView*>(
-            widget("stuff_ImageView" + Helper::intToString(static_cast<int>(i) + 1))))
-      view->loadTexture(r.pictures[i], eng::TextureResType::Plist);
+  for (size_t i = 0; i < r.pictures.size() && i < kRewardSlots; ++i) {
+    w.get<eng::ImageView>("stuff_ImageView" + Helper::intToString(static_cast<int>(i) + 1))
+        ->loadTexture(r.pictures[i], eng::TextureResType::Plist);
   }
-
-  if (eng::Widget* mark = getLevelUpMark()) mark->setVisible(r.userLevelUp);
-  if (auto* level = dynamic_cast<eng::Label*>(widget("level_Label")))
-    level->setText(Helper::a2u("等级" + Helper::intToString(r.userLevel)));
-  if (auto* bar = dynamic_cast<eng::LoadingBar*>(widget("exp_LoadingBar")))
-    bar->setPercent(r.expPercent);
+  getLevelUpMark()->setVisible(r.userLevelUp);
+  w.get<eng::Label>("level_Label")->setText(Helper::a2u("等级" + Helper::intToString(r.userLevel)));
+  w.get<eng::LoadingBar>("exp_LoadingBar")->setPercent(r.expPercent);
 }
 
 void WinMenu::initShow() {
   if (!root_) return;
   for (const char* name : {"goldTitle_Label", "goldIcon_ImageView", "gold_Label", "expTitle_Label",
                            "expIcon_ImageView", "level_Label", "exp_LoadingBar", "exp_Label"})
-    fadeIn(widget(name), 0);
+    fadeIn(widgets_.get(name), 0);
   eng::Widget* mark = getLevelUpMark();
   fadeIn(mark, 0);
-  if (mark && mark->isVisible()) {
+  if (mark->isVisible()) {
     auto levelUp = eng::Armature::create("levelUp");
     eng::Size win = eng::Director::shared().getWinSize();
     levelUp->setPosition(win.width / 2, win.height / 2);
@@ -340,23 +330,21 @@ void WinMenu::initShow() {
     addChild(levelUp);
   }
   for (int i = 1; i <= kRewardSlots; ++i) {
-    fadeIn(widget("head_Image" + Helper::intToString(i)), 1);
-    fadeIn(widget("monsterExp_Label" + Helper::intToString(i)), 1);
+    fadeIn(widgets_.get("head_Image" + Helper::intToString(i)), 1);
+    fadeIn(widgets_.get("monsterExp_Label" + Helper::intToString(i)), 1);
   }
-  fadeIn(widget("monsterTitle_Label"), 1);
+  fadeIn(widgets_.get("monsterTitle_Label"), 1);
   for (int i = 1; i <= kRewardSlots; ++i)
-    fadeIn(widget("stuff_ImageView" + Helper::intToString(i)), 2);
-  fadeIn(widget("reward_ImageView"), 2);
-  eng::Widget* confirm = widget("confirm_Button");
+    fadeIn(widgets_.get("stuff_ImageView" + Helper::intToString(i)), 2);
+  fadeIn(widgets_.get("reward_ImageView"), 2);
+  eng::Widget* confirm = widgets_.get("confirm_Button");
   fadeIn(confirm, 2);
-  if (confirm) confirm->setTouchEnabled(true);
+  confirm->setTouchEnabled(true);
 }
 
-void WinMenu::confirmCallback(eng::Node* sender) {
+void WinMenu::confirmCallback(eng::Node*) {
   if (leaving_) return;
   leaving_ = true;
-  if (auto* button = dynamic_cast<eng::Widget*>(sender)) button->setTouchEnabled(false);
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
   leave();
 }
 

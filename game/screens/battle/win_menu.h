@@ -8,6 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "game/screens/kit/screen_kit.h"
 
 class UserProfile;
 namespace eng {
@@ -70,8 +71,10 @@ class WinMenu : public eng::Layer {
   bool isLayerBuilt() const { return uiLayer_ != nullptr; }
   eng::Node* getUILayer() const { return uiLayer_; }
   const Rewards& getRewards() const { return rewards_; }
-  // The player's level-up mark (the heads hold marks of the same name).
+  // The player's level-up mark (the heads hold marks of the same name); null without a layout.
   eng::Widget* getLevelUpMark() const;
+  // The widgets the menu binds from its layout (the asset check reads the same table).
+  static const kit::WidgetTable<WinMenu>& widgetTable();
   const std::string& getDropList() const { return dropList_; }
   eng::Ref* getFriends() const { return friends_.get(); }
   eng::Ref* getEnemies() const { return enemies_.get(); }
@@ -79,7 +82,7 @@ class WinMenu : public eng::Layer {
  private:
   void pollAnimation(float dt);
   void leave();
-  eng::Widget* widget(const std::string& name) const;
+  static constexpr const char* kLevelUpMark = "victory_Panel/levelUp_ImageView";
 
   eng::RefPtr<eng::Ref> friends_;
   eng::RefPtr<eng::Ref> enemies_;
@@ -87,6 +90,7 @@ class WinMenu : public eng::Layer {
   eng::Node* armature_ = nullptr;  // the "win" armature, child of this menu
   eng::Node* uiLayer_ = nullptr;
   eng::Widget* root_ = nullptr;
+  kit::Bound widgets_;
   Rewards rewards_;
   bool leaving_ = false;
 };

@@ -33,9 +33,20 @@ bool findAll(const LayoutWidgets& table, eng::Widget* root, Bound& out, std::str
     return false;
   };
   const std::string file = eng::LayoutReader::pathForScreen(table.layout);
-  if (!root) return fail(file + ": the layout could not be read");
+  if (!root) {
+    const std::string& why = eng::LayoutReader::lastError();
+    return fail(why.empty() ? file + ": the layout could not be read" : why);
+  }
   for (const WidgetName& w : table.widgets) {
-    eng::Widget* found = eng::seekWidgetByName(root, w.name);
+    eng::Widget* found = nullptr;
+    for (size_t from = 0, step = 0; from <= w.name.size(); ++step) {
+      size_t slash = w.name.find('/', from);
+      if (slash == std::string::npos) slash = w.name.size();
+      const std::string part = w.name.substr(from, slash - from);
+      found = step == 0 ? eng::seekWidgetByName(root, part)
+                        : (found ? found->getChildByName(part) : nullptr);
+      from = slash + 1;
+    }
     if (!found) return fail(file + ": missing widget \"" + w.name + "\" (" + w.kind + ")");
     if (!w.kind.empty() && w.kind != found->kind())
       return fail(file + ": widget \"" + w.name + "\" is a " + found->kind() + ", not a " + w.kind);

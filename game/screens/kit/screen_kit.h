@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/ui_layer.h"
 #include "engine/ui/widget.h"
 
 namespace kit {
@@ -22,14 +23,16 @@ struct TapStyle {
   bool click = true;  // the click sound (silent while effects are off)
 };
 
-using TapAction = std::function<void(eng::Widget* sender)>;
+using TapAction = std::function<void(eng::Node* sender)>;
 
 // Runs `action` when a touch that began on `widget` ends on it, by the tap convention.
 void onTap(eng::Widget* widget, TapAction action, TapStyle style = {});
 // Makes a locked widget touchable again (a refused action).
 void unlock(eng::Widget* widget);
 
-// A widget's name and kind as the layout file spells them ("Button", "Label", ...).
+// A widget's name and kind as the layout file spells them ("Button", "Label", ...). A name may
+// be a path "outer/inner": the first step is found anywhere in the layout, each later one among
+// the direct children of the one before (for the widgets of one name inside several panels).
 struct WidgetName {
   std::string name;
   std::string kind;
@@ -66,13 +69,15 @@ template <class Screen>
 class WidgetTable {
  public:
   struct Entry {
-    const char* name;
-    const char* kind;
-    void (Screen::*tap)(eng::Widget* sender) = nullptr;  // wired with onTap when given
+    std::string name;
+    std::string kind;
+    void (Screen::*tap)(eng::Node* sender) = nullptr;  // wired with onTap when given
     TapStyle style = {};
   };
 
-  WidgetTable(const char* layout, std::initializer_list<Entry> entries) : entries_(entries) {
+  WidgetTable(const char* layout, std::initializer_list<Entry> entries)
+      : WidgetTable(layout, std::vector<Entry>(entries)) {}
+  WidgetTable(const char* layout, std::vector<Entry> entries) : entries_(std::move(entries)) {
     names_.layout = layout;
     for (const Entry& e : entries_) names_.widgets.push_back({e.name, e.kind});
   }
@@ -87,10 +92,23 @@ class WidgetTable {
       if (!e.tap) continue;
       auto handler = e.tap;
       onTap(
-          out.get(e.name), [screen, handler](eng::Widget* sender) { (screen->*handler)(sender); },
+          out.get(e.name), [screen, handler](eng::Node* sender) { (screen->*handler)(sender); },
           e.style);
     }
     return true;
+  }
+
+  // Adds the layout to `ui` and binds it. On failure the layout is taken out again and null
+  // returned, so the screen shows its fallback instead of a half-working layout.
+  eng::Widget* load(Screen* screen, eng::UILayer* ui, Bound& out,
+                    std::string* error = nullptr) const {
+    std::string e;
+    eng::Widget* root = ui ? ui->addLayout(names_.layout, &e) : nullptr;
+    if (root && bind(screen, root, out, &e)) return root;  // (the reader logged a bad file)
+    if (root) ui->removeWidget(root);
+    out.clear();
+    if (error) *error = e;
+    return nullptr;
   }
 
  private:

@@ -16,11 +16,11 @@ struct Dialog : eng::Ref {
   int confirms = 0;
   int cancels = 0;
   bool refuse = false;
-  void confirmCallback(eng::Widget* sender) {
+  void confirmCallback(eng::Node* sender) {
     ++confirms;
-    if (refuse) kit::unlock(sender);
+    if (refuse) kit::unlock(dynamic_cast<eng::Widget*>(sender));
   }
-  void cancelCallback(eng::Widget*) { ++cancels; }
+  void cancelCallback(eng::Node*) { ++cancels; }
 };
 
 const kit::WidgetTable<Dialog> kTable(
