@@ -5,7 +5,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/layout_reader.h"
 #include "engine/ui/ui_layer.h"
 #include "game/screens/ui/layout_fallback.h"
 #include "game/screens/ui/view_popup_helper.h"
@@ -35,46 +34,41 @@ bool Confirm::initLayer(const std::string& text, Action action, float opacity) {
   addChild(ui);
   uiLayer_ = ui.get();
 
-  std::string error;
-  eng::Widget* root = ui->addLayout("ConfirmMenu", &error);
-  auto* note = root ? eng::requireWidget<eng::Label>(root, "note_Label", &error) : nullptr;
-  auto* confirm = root ? eng::requireWidget<eng::Button>(root, "confirm_Button", &error) : nullptr;
-  auto* cancel = root ? eng::requireWidget<eng::Button>(root, "cancel_Button", &error) : nullptr;
-  if (!note || !confirm || !cancel) {
-    eng::log("Confirm: %s", error.c_str());
-    if (root) ui->removeWidget(root);
+  root_ = widgetTable().load(this, ui.get(), widgets_);
+  if (!root_) {
     // Keep the message readable and let a tap close the dialog; no action runs.
     uifallback::addTapArea(ui.get(), text, [this] { removeFromParentAndCleanup(true); });
     return false;
   }
-  root_ = root;
-
-  note->setText(text);
+  auto* confirm = widgets_.get<eng::Button>("confirm_Button");
+  widgets_.get<eng::Label>("note_Label")->setText(text);
   confirm->setPressedActionEnabled(true);
-  cancel->setPressedActionEnabled(true);
-
-  if (action_) {
-    confirm->addTouchEventListener([this](eng::Ref* sender, eng::TouchEventType type) {
-      if (type != eng::TouchEventType::Ended) return;
-      eng::RefPtr<Confirm> keep(this);
-      action_(this, dynamic_cast<eng::Node*>(sender));
-    });
-    cancel->addTouchEventListener([this](eng::Ref* sender, eng::TouchEventType type) {
-      if (type == eng::TouchEventType::Ended) btnCancelCallback(dynamic_cast<eng::Node*>(sender));
-    });
-  } else {
+  widgets_.get<eng::Button>("cancel_Button")->setPressedActionEnabled(true);
+  if (!action_) {
     confirm->setPositionX(confirm->getPositionX() + kMessageButtonShift);
-    confirm->addTouchEventListener([this](eng::Ref* sender, eng::TouchEventType type) {
-      if (type == eng::TouchEventType::Ended) btnConfirmCallback(dynamic_cast<eng::Node*>(sender));
-    });
-    cancel->setEnabled(false);
+    widgets_.get("cancel_Button")->setEnabled(false);
   }
   return true;
+}
+
+const kit::WidgetTable<Confirm>& Confirm::widgetTable() {
+  static const kit::WidgetTable<Confirm> table(
+      "ConfirmMenu", {{"note_Label", "Label"},
+                      {"confirm_Button", "Button", &Confirm::confirmTapped},
+                      {"cancel_Button", "Button", &Confirm::btnCancelCallback}});
+  return table;
+}
+
+void Confirm::confirmTapped(eng::Node* sender) {
+  if (!action_) return btnConfirmCallback(sender);
+  eng::RefPtr<Confirm> keep(this);
+  action_(this, sender);
 }
 
 namespace {
 
 void closeWith(eng::Node* sender, eng::Node* uiLayer) {
+  // Tapped buttons are already untouchable; a handler called directly gets the same.
   if (auto* widget = dynamic_cast<eng::Widget*>(sender)) widget->setTouchEnabled(false);
   ViewPopupHelper::popupHidden(uiLayer);
 }

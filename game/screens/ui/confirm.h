@@ -9,6 +9,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "game/screens/kit/screen_kit.h"
 
 class Confirm : public eng::Layer {
  public:
@@ -31,6 +32,9 @@ class Confirm : public eng::Layer {
   void btnConfirmCallback(eng::Node* sender);
   void btnCancelCallback(eng::Node* sender);
 
+  // The widgets the dialog binds from its layout (the asset check reads the same table).
+  static const kit::WidgetTable<Confirm>& widgetTable();
+
   // The UI layer holding the layout (callers run popupShow on it).
   eng::Node* getUILayer() const { return uiLayer_; }
   eng::Node* getRootWidget() const { return root_; }
@@ -39,7 +43,11 @@ class Confirm : public eng::Layer {
 
  private:
   eng::Node* uiLayer_ = nullptr;  // child of this dialog
+  // The confirm button: the caller's action in a question, closing in a message.
+  void confirmTapped(eng::Node* sender);
+
   eng::Node* root_ = nullptr;     // the loaded layout, child of uiLayer_
+  kit::Bound widgets_;
   Action action_;
   std::string text_;
 };
