@@ -1,9 +1,9 @@
 #include "game/app/app_delegate.h"
 
 #include "engine/services/audio.h"
-#include "game/data/helper.h"
-#include "game/platform/game_proxy.h"
-#include "game/time/timer_helper.h"
+#include "game/services/helper.h"
+#include "game/services/game_proxy.h"
+#include "game/services/timer_helper.h"
 
 void AppDelegate::configureDisplay(eng::Director& director) {
   // The fixed-height policy is the director's own: 768 points fill the window's height.
@@ -19,8 +19,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   configureDisplay(director);
   IosHelper::start();
   if (!CMCC::toJudgeMusic()) {
-    Helper::isBackgroundMusic = false;
-    Helper::isEffect = false;
+    Helper::isBackgroundMusic() = false;
+    Helper::isEffect() = false;
     eng::AudioEngine::shared().backend().stopMusic();
     eng::AudioEngine::shared().backend().stopAllEffects();
   }

@@ -9,8 +9,8 @@
 #include "game/screens/login/login.h"
 #include "game/screens/login/login_art.h"
 #include "game/screens/ui/load_menu.h"
-#include "game/time/timer_helper.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/view_popup_helper.h"
+#include "game/services/timer_helper.h"
 
 eng::RefPtr<eng::Scene> Loading::scene() {
   auto scene = eng::Scene::create();

@@ -10,28 +10,27 @@
 #include "engine/core/director.h"
 #include "engine/services/json.h"
 #include "engine/services/log.h"
-#include "engine/services/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/ui_layer.h"
-#include "game/app/game_data.h"
-#include "game/data/helper.h"
-#include "game/online/credentials.h"
-#include "game/online/documents.h"
-#include "game/online/online_helper.h"
-#include "game/profile/user_profile_manager.h"
 #include "game/rules/recovery_timers.h"
 #include "game/screens/login/next_scenes.h"
 #include "game/screens/login/register_menu.h"
+#include "game/screens/ui/confirm.h"
 #include "game/screens/ui/load_menu.h"
-#include "game/settings/game_settings.h"
-#include "game/time/timer_helper.h"
-#include "game/ui/confirm.h"
-#include "game/ui/tutorial_helper.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/tutorial_helper.h"
+#include "game/screens/ui/view_popup_helper.h"
+#include "game/services/credentials.h"
+#include "game/services/documents.h"
+#include "game/services/game_settings.h"
+#include "game/services/helper.h"
+#include "game/services/online_helper.h"
+#include "game/services/session.h"
+#include "game/services/timer_helper.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 
@@ -87,9 +86,34 @@ constexpr Slot kSlots[4] = {
 
 }  // namespace
 
-void tutorialInit() {
-  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  TutorialHelper::tutorialIndex = profile->isTutorial ? -1 : 0;
+const kit::WidgetTable<Login>& Login::widgetTable() {
+  static const kit::WidgetTable<Login> table = [] {
+    // The start picture locks itself while it asks the platform; the list's buttons do not.
+    const kit::TapStyle list{false, true};
+    std::vector<kit::WidgetTable<Login>::Entry> entries = {
+        {"login_Panel", "Panel"},
+        {"databaselist_Panel", "Panel"},
+        {"database_Panel", "Panel"},
+        {"bg_ImageView", "ImageView", &Login::btnStartCallback, {true, false}},
+        {"entrance_ImageView", "ImageView"},
+        {"logo_ImageView", "ImageView"},
+        {"full_ImageView", "ImageView"},
+        {"free_ImageView", "ImageView"},
+        {"maintence_ImageView", "ImageView"},
+        {"name_Label", "Label"},
+        {"database_Button", "Button", &Login::btnDatabaseCallback, list},
+        {"close_Button", "Button", &Login::btnCloseCallback, list}};
+    for (const Slot& slot : kSlots) {
+      const std::string n = slot.name;
+      entries.push_back({"database" + n + "_Button", "Button", &Login::btnSelectCallback, list});
+      entries.push_back({"name" + n + "_Label", "Label"});
+      if (n != "1") entries.push_back({"newicon" + n + "_ImageView", "ImageView"});
+      for (const char* mark : {"notopen", "free", "maintence", "full"})
+        entries.push_back({mark + n + "_ImageView", "ImageView"});
+    }
+    return kit::WidgetTable<Login>(kScreen, std::move(entries));
+  }();
+  return table;
 }
 
 eng::RefPtr<eng::Scene> Login::scene() {
@@ -119,8 +143,8 @@ bool Login::init() {
 }
 
 void Login::initLayer() {
-  // The tables are shared read-only; they are loaded here only when the host has not.
-  if (!Helper::allCreatureData) loadGameData();
+  // The data files are loaded once by the application, before the first scene, and shared
+  // read-only from then on; the title screen does not load them again.
   serverNames_ = {"龙骨深渊", "四叶长廊", "圆月荒野", "闪光之巅"};
 
   auto ui = eng::UILayer::create();
@@ -129,33 +153,23 @@ void Login::initLayer() {
   uiLayer_ = ui.get();
   addChild(ui);
   std::string error;
-  root_ = ui->addLayout(kScreen, &error);
-  auto need = [&](auto* out, const char* name) {
-    using T = std::remove_pointer_t<decltype(out)>;
-    T* w = root_ ? eng::requireWidget<T>(root_, name, &error) : nullptr;
-    if (!w) eng::log("Login: %s", error.c_str());
-    return w;
-  };
-  auto* loginPanel = need(static_cast<eng::Layout*>(nullptr), "login_Panel");
-  serverListPanel_ = need(static_cast<eng::Layout*>(nullptr), "databaselist_Panel");
-  entrancePanel_ = need(static_cast<eng::Layout*>(nullptr), "database_Panel");
-  startImage_ = need(static_cast<eng::ImageView*>(nullptr), "bg_ImageView");
-  entranceImage_ = need(static_cast<eng::ImageView*>(nullptr), "entrance_ImageView");
-  logoImage_ = need(static_cast<eng::ImageView*>(nullptr), "logo_ImageView");
-  serverButton_ = need(static_cast<eng::Button*>(nullptr), "database_Button");
-  closeButton_ = need(static_cast<eng::Button*>(nullptr), "close_Button");
-  if (!loginPanel || !serverListPanel_ || !entrancePanel_ || !startImage_ || !entranceImage_ ||
-      !logoImage_ || !serverButton_ || !closeButton_)
-    return;
+  eng::Widget* root = ui->addLayout(kScreen, &error);
+  if (!widgetTable().bind(this, root, widgets_, &error)) return;
+  auto* loginPanel = widgets_.get<eng::Layout>("login_Panel");
+  serverListPanel_ = widgets_.get<eng::Layout>("databaselist_Panel");
+  entrancePanel_ = widgets_.get<eng::Layout>("database_Panel");
+  startImage_ = widgets_.get<eng::ImageView>("bg_ImageView");
+  entranceImage_ = widgets_.get<eng::ImageView>("entrance_ImageView");
+  logoImage_ = widgets_.get<eng::ImageView>("logo_ImageView");
+  serverButton_ = widgets_.get<eng::Button>("database_Button");
+  closeButton_ = widgets_.get<eng::Button>("close_Button");
 
   loginPanel->setEnabled(false);
   serverListPanel_->setEnabled(false);
-  for (const char* hidden : {"full_ImageView", "maintence_ImageView"}) {
-    if (eng::Widget* w = eng::seekWidgetByName(entrancePanel_, hidden)) w->setVisible(false);
-  }
-  if (eng::Widget* w = eng::seekWidgetByName(entrancePanel_, "free_ImageView")) w->setVisible(true);
+  widgets_.get("full_ImageView")->setVisible(false);
+  widgets_.get("maintence_ImageView")->setVisible(false);
+  widgets_.get("free_ImageView")->setVisible(true);
   serverButton_->setEnabled(true);
-  serverButton_->addTouchEventListener(this, &Login::btnDatabaseCallback);
 
   const eng::Size win = eng::Director::shared().getWinSize();
   // Beneath the UI layer: the embers rise behind the entrance and the server list.
@@ -163,7 +177,6 @@ void Login::initLayer() {
     embers->setLocalZOrder(-1);
 
   startImage_->setTouchEnabled(true);
-  startImage_->addTouchEventListener(this, &Login::btnStartCallback);
   startImage_->setVisible(false);
   logoImage_->setPosition(logoImage_->getPositionX() - 1, logoImage_->getPositionY() + 6);
   logoImage_->setVisible(false);
@@ -192,39 +205,25 @@ void Login::onExit() {
 void Login::setServerMarks() {
   for (int i = 0; i < 4; ++i) {
     const std::string n = kSlots[i].name;
-    auto set = [&](const std::string& name, bool visible) {
-      if (eng::Widget* w = eng::seekWidgetByName(serverListPanel_, name)) w->setVisible(visible);
-    };
-    if (auto* name = eng::seek<eng::Label>(serverListPanel_, "name" + n + "_Label"))
-      name->setText(serverNames_[static_cast<size_t>(i)]);
-    if (i > 0) set("newicon" + n + "_ImageView", false);
-    set("notopen" + n + "_ImageView", kSlots[i].notOpen);
-    set("free" + n + "_ImageView", kSlots[i].free);
-    set("maintence" + n + "_ImageView", false);
-    set("full" + n + "_ImageView", false);
+    widgets_.get<eng::Label>("name" + n + "_Label")->setText(serverNames_[static_cast<size_t>(i)]);
+    if (i > 0) widgets_.get("newicon" + n + "_ImageView")->setVisible(false);
+    widgets_.get("notopen" + n + "_ImageView")->setVisible(kSlots[i].notOpen);
+    widgets_.get("free" + n + "_ImageView")->setVisible(kSlots[i].free);
+    widgets_.get("maintence" + n + "_ImageView")->setVisible(false);
+    widgets_.get("full" + n + "_ImageView")->setVisible(false);
+    widgets_.get("database" + n + "_Button")->setTag(i + 1);
   }
 }
 
-void Login::btnDatabaseCallback(eng::Ref*, eng::TouchEventType type) {
-  if (type != eng::TouchEventType::Ended || !serverListPanel_) return;
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
+void Login::btnDatabaseCallback(eng::Node*) {
   serverListPanel_->stopAllActions();
   serverListPanel_->setEnabled(true);
   ViewPopupHelper::popupShow(serverListPanel_);
-  closeButton_->addTouchEventListener(this, &Login::btnCloseCallback);
-  for (int tag = 1; tag <= 4; ++tag) {
-    if (auto* slot = eng::seek<eng::Button>(serverListPanel_,
-                                            "database" + std::to_string(tag) + "_Button")) {
-      slot->setTag(tag);
-      slot->addTouchEventListener(this, &Login::btnSelectCallback);
-    }
-  }
   setServerMarks();
   startImage_->setTouchEnabled(false);
 }
 
 void Login::hideServerList() {
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
   // The list shrinks away and stays for the next time (the whole popup is not removed: it is
   // part of the login layout).
   eng::Layout* panel = serverListPanel_;
@@ -235,13 +234,9 @@ void Login::hideServerList() {
   startImage_->setTouchEnabled(true);
 }
 
-void Login::btnSelectCallback(eng::Ref*, eng::TouchEventType type) {
-  if (type == eng::TouchEventType::Ended) hideServerList();
-}
-
-void Login::btnCloseCallback(eng::Ref*, eng::TouchEventType type) {
-  if (type == eng::TouchEventType::Ended) hideServerList();
-}
+// Every slot only closes the list: the first server is the only one open.
+void Login::btnSelectCallback(eng::Node*) { hideServerList(); }
+void Login::btnCloseCallback(eng::Node*) { hideServerList(); }
 
 // --- Start ----------------------------------------------------------------------------------
 
@@ -251,35 +246,36 @@ void Login::Listener::onLoginSuccess(VLUser user, const char*) {
     eng::log("login success without a user id; ignored");
     return;
   }
-  Helper::isLoginSuccess = true;
+  Helper::isLoginSuccess() = true;
   eng::log("login success");
-  Helper::uid = id;
+  Helper::uid() = id;
 }
 
 void Login::Listener::onLoginFailed(const char*, const char*) {}
 void Login::Listener::onLogout(const char*) {}
 
 std::string Login::accountPassword(const std::string& uid) {
-  return eng::SettingsStore::shared().getString(kAccountPasswordKeyPrefix + uid);
+  return Session::current().store().getString(kAccountPasswordKeyPrefix + uid);
 }
 
 void Login::rememberAccountPassword(const std::string& uid, const std::string& password) {
-  eng::SettingsStore::shared().setString(kAccountPasswordKeyPrefix + uid, password);
+  Session::current().store().setString(kAccountPasswordKeyPrefix + uid, password);
 }
 
-void Login::btnStartCallback(eng::Ref*, eng::TouchEventType type) {
-  if (type != eng::TouchEventType::Ended || leaving_) return;
-  if (!Helper::isLoginSuccess || Helper::uid.empty()) {
-    startImage_->setTouchEnabled(false);
+void Login::btnStartCallback(eng::Node*) {
+  // The kit made the picture untouchable; each way out makes it touchable again.
+  kit::unlock(startImage_);
+  if (leaving_) return;
+  const std::string uid = Helper::uid();
+  if (!Helper::isLoginSuccess() || uid.empty()) {
     GameProxy::SetUserListener(&listener_);
     GameProxy::Login("login");
-    startImage_->setTouchEnabled(true);
     return;
   }
-  Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect);
-  eng::HttpRequest find = OnlineHelper::findProfile(Helper::uid);
-  const std::string password = accountPassword(Helper::uid);
-  if (!password.empty()) online::authorize(find, Helper::uid, password);
+  Helper::soundManagerEffect(kit::kClickSound, Helper::isEffect());
+  eng::HttpRequest find = OnlineHelper::findProfile(uid);
+  const std::string password = accountPassword(uid);
+  if (!password.empty()) online::authorize(find, uid, password);
   const int request = ++profileRequest_;
   send(std::move(find), [this, request](const eng::HttpResponse* response) {
     // A newer request was sent after this one (the player tapped again after a time-out).
@@ -335,7 +331,7 @@ void Login::onGetResponse(const eng::HttpResponse* response) {
     showMessage(kNetworkError);
     return;
   }
-  const std::string uid = Helper::uid;
+  const std::string uid = Helper::uid();
   if (found.size() > 0 && found[0].isObject()) {
     eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
     profile->username = uid;
@@ -350,7 +346,7 @@ void Login::onGetResponse(const eng::HttpResponse* response) {
       profile = fresh;
     }
     UserProfileManager::saveProfile(profile.get());
-    tutorialInit();
+    TutorialHelper::init();
     send(OnlineHelper::getServerTime(),
          [this](const eng::HttpResponse* r) { onGetTimeResponse(r); });
     return;
@@ -395,7 +391,7 @@ void Login::onGetTimeResponse(const eng::HttpResponse* response) {
     timer->loadRecover(profile.get(), now);
   }
   GameProxy::SetExtRoleData(
-      GameProxy::roleDataText(profile->cash, profile->userLevel, Helper::uid, profile->username));
+      GameProxy::roleDataText(profile->cash, profile->userLevel, Helper::uid(), profile->username));
   enterGame(profile->isTutorial);
 }
 

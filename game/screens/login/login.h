@@ -11,8 +11,9 @@
 #include "engine/core/scene.h"
 #include "engine/services/http_client.h"
 #include "engine/ui/widget.h"
-#include "game/online/pending_answers.h"
-#include "game/platform/game_proxy.h"
+#include "game/screens/kit/screen_kit.h"
+#include "game/services/game_proxy.h"
+#include "game/services/pending_answers.h"
 
 namespace eng {
 class Armature;
@@ -45,11 +46,14 @@ class Login : public eng::Layer {
   void onExit() override;
   ~Login() override;
 
-  // Touch handlers (on release).
-  void btnStartCallback(eng::Ref* sender, eng::TouchEventType type);
-  void btnDatabaseCallback(eng::Ref* sender, eng::TouchEventType type);
-  void btnSelectCallback(eng::Ref* sender, eng::TouchEventType type);
-  void btnCloseCallback(eng::Ref* sender, eng::TouchEventType type);
+  // The widgets the screen binds from its layout, with their tap handlers.
+  static const kit::WidgetTable<Login>& widgetTable();
+
+  // Tap handlers (on release, by the kit's convention).
+  void btnStartCallback(eng::Node* sender);
+  void btnDatabaseCallback(eng::Node* sender);
+  void btnSelectCallback(eng::Node* sender);
+  void btnCloseCallback(eng::Node* sender);
   // The 10 s time-out of a profile request.
   void loginError(float dt);
   // Answer handlers.
@@ -87,7 +91,7 @@ class Login : public eng::Layer {
 
   std::array<std::string, 4> serverNames_;
   eng::UILayer* uiLayer_ = nullptr;
-  eng::Widget* root_ = nullptr;
+  kit::Bound widgets_;
   eng::Layout* serverListPanel_ = nullptr;
   eng::Layout* entrancePanel_ = nullptr;
   eng::ImageView* startImage_ = nullptr;

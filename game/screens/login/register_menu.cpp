@@ -2,14 +2,13 @@
 
 #include <optional>
 
-#include "game/online/online_helper.h"
-#include "game/profile/user_profile_manager.h"
 #include "game/rules/recovery_timers.h"
 #include "game/screens/login/login.h"
 #include "game/screens/login/next_scenes.h"
-#include "game/time/timer_helper.h"
-
-void tutorialInit();
+#include "game/screens/ui/tutorial_helper.h"
+#include "game/services/online_helper.h"
+#include "game/services/timer_helper.h"
+#include "game/services/user_profile_manager.h"
 
 void RegisterMenu::onGetFinished(Login* login, const eng::HttpResponse* response) {
   if (!login) return;
@@ -38,7 +37,7 @@ void RegisterMenu::onGetTimeResponse(Login* login, const eng::HttpResponse* resp
   const rules::Seconds now = *time;
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
   profile->modifiTime = profile->loginTime = profile->createTime = static_cast<double>(now);
-  tutorialInit();
+  TutorialHelper::init();
   TimerHelper* timer = TimerHelper::sharedTimerHelper();
   if (TimerHelper::isLoad()) TimerHelper::isLoad() = false;
   timer->loadRecover(profile.get(), now);

@@ -11,15 +11,15 @@
 #include "engine/testing/test_driver.h"
 #include "engine/ui/label.h"
 #include "game/app/app_delegate.h"
-#include "game/online/online_helper.h"
-#include "game/platform/desktop_platform.h"
-#include "game/profile/user_profile_manager.h"
 #include "game/screens/login/loading.h"
 #include "game/screens/login/login.h"
+#include "game/screens/ui/confirm.h"
 #include "game/screens/ui/load_menu.h"
-#include "game/time/timer_helper.h"
-#include "game/ui/confirm.h"
-#include "game/ui/tutorial_helper.h"
+#include "game/screens/ui/tutorial_helper.h"
+#include "game/services/desktop_platform.h"
+#include "game/services/online_helper.h"
+#include "game/services/timer_helper.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/ui/ui_test_env.h"
 
 namespace {
@@ -69,9 +69,9 @@ class LoginFlow : public gametest::UiTestEnv {
   void SetUp() override {
     UiTestEnv::SetUp();
     GameSettings::setServerBaseUrl(server.url());
-    Helper::isOnline = true;
-    Helper::isLoginSuccess = false;
-    Helper::uid.clear();
+    Helper::isOnline() = true;
+    Helper::isLoginSuccess() = false;
+    Helper::uid().clear();
     DesktopPlatform::Options o;
     o.dataFolder = dir();
     platform = std::make_unique<DesktopPlatform>(o);
@@ -80,8 +80,8 @@ class LoginFlow : public gametest::UiTestEnv {
   void TearDown() override {
     GameProxy::install(nullptr);
     TimerHelper::state() = TimerState{};
-    Helper::isLoginSuccess = false;
-    Helper::uid.clear();
+    Helper::isLoginSuccess() = false;
+    Helper::uid().clear();
     UiTestEnv::TearDown();
   }
 
@@ -131,8 +131,8 @@ class LoginFlow : public gametest::UiTestEnv {
   // A new run of the game on the same installation (the store and the data folder stay).
   void restart() {
     TimerHelper::state() = TimerState{};
-    Helper::isLoginSuccess = false;
-    Helper::uid.clear();
+    Helper::isLoginSuccess() = false;
+    Helper::uid().clear();
   }
 
   ServerStandIn server;
@@ -161,8 +161,8 @@ TEST_F(LoginFlow, FirstTapOnlyLogsInOnThePlatform) {
   driver->stepSeconds(1.1);
   ASSERT_TRUE(driver->tapWidget("bg_ImageView"));
   driver->stepFrames(30);
-  EXPECT_TRUE(Helper::isLoginSuccess);
-  EXPECT_EQ(Helper::uid, *platform->userId());
+  EXPECT_TRUE(Helper::isLoginSuccess());
+  EXPECT_EQ(Helper::uid(), *platform->userId());
   EXPECT_TRUE(server.profiles.empty());
   EXPECT_FALSE(overlayUp());
   EXPECT_EQ(driver->runningSceneName(), "Loading");
@@ -180,7 +180,7 @@ TEST_F(LoginFlow, NewAccountReachesTheStarterChoiceAndTheNextStartTheHub) {
   EXPECT_EQ(p->loginTime, 1766000000);
   EXPECT_EQ(password.size(), 24u);
   EXPECT_TRUE(TimerHelper::isLoad());
-  EXPECT_EQ(TutorialHelper::tutorialIndex, 0);
+  EXPECT_EQ(TutorialHelper::tutorialIndex(), 0);
   finishTutorial();
 
   restart();
@@ -191,7 +191,7 @@ TEST_F(LoginFlow, NewAccountReachesTheStarterChoiceAndTheNextStartTheHub) {
   p = UserProfileManager::loadProfile();
   EXPECT_EQ(p->password, password);
   EXPECT_EQ(p->loginTime, 1766000000 + 3600);
-  EXPECT_EQ(TutorialHelper::tutorialIndex, -1);
+  EXPECT_EQ(TutorialHelper::tutorialIndex(), -1);
   EXPECT_NE(platform->lastRoleData().find("\"roleId\":\"" + p->username + "\""), std::string::npos);
 }
 

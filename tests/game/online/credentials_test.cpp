@@ -1,12 +1,12 @@
 // Credentials in their own header, a device-made password per account, and answers that reach
 // only a screen still waiting for them.
-#include "game/online/credentials.h"
+#include "game/services/credentials.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "game/online/pending_answers.h"
+#include "game/services/pending_answers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../data/game_test_env.h"
-#include "game/settings/game_settings.h"
+#include "game/services/game_settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The desktop platform bridge: a user id per installation, the login reported in the next frame
 // on the main thread, the exit dialog, and the role report text.
-#include "game/platform/desktop_platform.h"
+#include "game/services/desktop_platform.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,11 +1,11 @@
 // TimerHelper against a loopback server with a settable clock: the time answer by the purpose it
 // was asked for, the countdown tick and what it tells the server.
-#include "game/time/timer_helper.h"
+#include "game/services/timer_helper.h"
 
 #include <atomic>
 
-#include "game/online/credentials.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/services/credentials.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/ui/ui_test_env.h"
 
 namespace {
@@ -23,7 +23,7 @@ class TimerHelperTest : public gametest::UiTestEnv {
           return {200, "", false};
         });
     GameSettings::setServerBaseUrl(server->url());
-    Helper::isOnline = true;
+    Helper::isOnline() = true;
     TimerHelper::state() = TimerState{};
     eng::RefPtr<UserProfile> p = UserProfileManager::initUserProfile();
     p->username = "p1";
