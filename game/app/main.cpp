@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "engine/services/file_utils.h"
@@ -14,9 +16,14 @@
 #include "engine/testing/script_runner.h"
 #include "engine/testing/test_driver.h"
 #include "game/app/app_delegate.h"
+#include "game/app/embedded_server.h"
 #include "game/app/game_data.h"
 #include "game/app/session_setup.h"
 #include "game/screens/battle/fight_menu.h"
+#include "game/screens/login/loading.h"
+#include "game/screens/ui/confirm.h"
+#include "game/screens/ui/view_popup_helper.h"
+#include "game/services/desktop_platform.h"
 #include "game/services/game_settings.h"
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
@@ -36,6 +43,11 @@ const char* kUsage = R"(usage: longgu [options]
   --script FILE     play a QA script (one command per line) and exit: 0 when every line
                     passed, 1 on the first failure
   --seed N          seed of the random source (default: the clock)
+  --server URL      the game server: "embedded" (the default: started inside the game on
+                    loopback, its store server.sqlite in the data folder) or the address of
+                    a standalone one, http[s]://HOST[:PORT]
+  --user NAME       log in as the platform account NAME instead of this installation's own
+                    (a second player on one machine; give it its own --data as well)
   --frames N        close the window after N frames (smoke tests)
   --help            this text
 )";
@@ -48,10 +60,9 @@ std::string defaultDataDir() {
   return (std::filesystem::temp_directory_path() / "longgu").string();
 }
 
-// Until the login and the hub stand, the game opens on the battle of the player's frontier
-// stage, which leads on to the stage screen.
-eng::RefPtr<eng::Scene> firstScene() {
-  // A first start on this machine gets a new player's profile, starter creatures included.
+// A build without the game server plays offline on this machine: it opens on the battle of the
+// player's frontier stage, as before the login existed.
+eng::RefPtr<eng::Scene> offlineFirstScene() {
   if (!eng::SettingsStore::shared().getBool("isHave")) {
     eng::RefPtr<UserProfile> fresh = UserProfileManager::initUserProfile();
     UserProfileManager::saveProfile(fresh.get());
@@ -59,6 +70,22 @@ eng::RefPtr<eng::Scene> firstScene() {
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
   Helper::currentLevel() = profile->gameLevel > 0 ? profile->gameLevel : 1;
   return FightMenu::scene();
+}
+
+// The platform's exit dialog on a desktop: the game's question dialog over the running scene.
+void askOnScreen(const std::string& question, std::function<void()> yes) {
+  eng::Scene* scene = eng::Director::shared().getRunningScene();
+  if (!scene) return;
+  auto dialog = Confirm::create();
+  dialog->initLayer(
+      question,
+      [yes](Confirm* self, eng::Node* sender) {
+        self->btnConfirmCallback(sender);
+        yes();
+      },
+      0.7f);
+  ViewPopupHelper::popupShow(dialog->getUILayer());
+  scene->addChild(dialog, 1000);
 }
 
 [[noreturn]] void usage(const std::string& message) {
@@ -74,6 +101,7 @@ int main(int argc, char** argv) {
   int width = 1366, height = 768;
   unsigned long long seed = 0;
   long frames = 0;
+  std::optional<std::string> user, server;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -100,6 +128,15 @@ int main(int argc, char** argv) {
     } else if (a == "--frames") {
       frames = std::strtol(value().c_str(), nullptr, 10);
       if (frames < 1) usage("--frames expects a positive number");
+    } else if (a == "--user") {
+      user = value();
+      if (!DesktopPlatform::isValidUserId(*user))
+        usage("--user expects 1 to 32 bytes of UTF-8 without spaces, quotes, slashes or colons");
+    } else if (a == "--server") {
+      server = value();
+      std::string why;
+      if (*server != GameSettings::kEmbeddedServer && !GameSettings::checkServerUrl(*server, &why))
+        usage(why);
     } else if (a == "--seed") {
       seed = std::strtoull(value().c_str(), nullptr, 10);
       seeded = true;
@@ -125,13 +162,47 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto session = std::make_unique<SessionScope>(createSession(gameData));
-  // The game server joins in a later step; until then every profile stays on this machine.
-  Helper::isOnline() = false;
+  Helper::isOnline() = true;
+
+  // The server: a standalone one by address, or the game's own on loopback.
+  if (server) GameSettings::setServerBaseUrl(*server);
+  std::unique_ptr<EmbeddedGameServer> embedded;
+  AppDelegate::FirstScene first = Loading::scene;
+  if (GameSettings::isEmbeddedServer() && !startEmbeddedGameServer) {
+    std::cerr << "longgu: this build has no game server; playing offline (--server URL plays "
+                 "online against a standalone one)\n";
+    Helper::isOnline() = false;
+    first = offlineFirstScene;
+  } else if (GameSettings::isEmbeddedServer()) {
+    const std::string store = eng::FileUtils::shared().writablePath() + "server.sqlite";
+    embedded = startEmbeddedGameServer(store, &error);
+    if (!embedded) {
+      std::cerr << "longgu: cannot start the embedded server (" << store << "): " << error << "\n";
+      return 1;
+    }
+    GameSettings::setServerBaseUrl(embedded->baseUrl());
+  } else {
+    std::string why;
+    if (!GameSettings::checkServerUrl(GameSettings::serverBaseUrl(), &why)) {
+      std::cerr << "longgu: " << why << "\n";
+      return 1;
+    }
+  }
+
+  // The platform: this installation's account, or --user's.
+  DesktopPlatform::Options platformOptions;
+  platformOptions.dataFolder = eng::FileUtils::shared().writablePath();
+  platformOptions.user = user;
+  platformOptions.ask = askOnScreen;
+  std::function<void()> quit = [] { eng::Director::shared().stopAnimation(); };
+  platformOptions.quit = [&quit] { quit(); };
+  DesktopPlatform platform(platformOptions);
+  GameProxy::install(&platform);
 
   int status = 0;
   if (headless) {
     eng::TestDriver driver({static_cast<float>(width), static_cast<float>(height)});
-    AppDelegate app(firstScene);
+    AppDelegate app(first);
     if (!app.applicationDidFinishLaunching()) return 1;
     driver.stepFrames(1);
     eng::ScriptRunner runner(driver, std::cout);
@@ -148,7 +219,8 @@ int main(int argc, char** argv) {
       std::cerr << "longgu: cannot open a window: " << host.error() << "\n";
       return 1;
     }
-    AppDelegate app(firstScene);
+    quit = [&host] { host.quit(); };
+    AppDelegate app(first);
     host.setBackgroundHandlers([&] { app.applicationDidEnterBackground(); },
                                [&] { app.applicationWillEnterForeground(); });
     if (!app.applicationDidFinishLaunching()) return 1;
@@ -162,6 +234,8 @@ int main(int argc, char** argv) {
   }
   eng::Director::resetShared();
   eng::HttpClient::shared().shutdown();
+  GameProxy::install(nullptr);
+  embedded.reset();
   session.reset();
   eng::SettingsStore::setShared(nullptr);
   return status;

@@ -26,9 +26,10 @@
 #include "game/screens/battle/fight_menu.h"
 #include "game/screens/battle/lost_menu.h"
 #include "game/screens/battle/win_menu.h"
-#include "game/services/helper.h"
+#include "game/screens/login/login.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
 
 namespace assetcheck {
 namespace {
@@ -593,6 +594,7 @@ std::vector<Violation> check(const std::string& resourceDirectory) {
     }
   }
   checkParticles(sink, resourceDir, "Particles/fighting_heal.plist", "a heal in the battle");
+  checkParticles(sink, resourceDir, Login::kParticles, "the login screen");
   checkParticles(sink, resourceDir, "Particles/fighting_stealblood.plist",
                  "the battle's life steal");
   return out;
