@@ -222,9 +222,9 @@ TEST_F(HttpClientTest, FrameWaitGivesUpOnARequestAfterItsBudgetOnly) {
   eng::HttpFrameWait wait(budget);
   eng::HttpRequest get;
   get.url = server.url("/hang");
-  send(get);
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
+  const Clock::time_point start = Clock::now();  // the budget runs from the send
+  send(get);
   eng::Director::shared().mainLoop(1.0 / 60);
   EXPECT_GE(Clock::now() - start, budget);
   const Clock::time_point afterFirst = Clock::now();
