@@ -1,13 +1,14 @@
 #pragma once
-// Runs whole campaign battles headlessly: the real battle scene on the headless back end, the
-// player's inputs delivered as taps on its buttons at their frames. Used by the simulator, the
-// golden battle tests and the battle benchmark.
+// Runs whole campaign battles headlessly, on the battle core (the simulator, the golden battle
+// tests, the battle benchmark) or through the real battle scene on the headless back end with
+// the player's inputs delivered as taps on its buttons at their frames (for checking).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/battle/battle_events.h"
+#include "game/rules/battle/battle_core.h"
 #include "game/sim/battle_record.h"
 
 struct CreatureTally {
@@ -53,7 +54,19 @@ class BattleRunner {
   bool ready() const { return error_.empty(); }
   const std::string& error() const { return error_; }
 
-  BattleResult run(const BattleSetup& setup, bool keepLog = false);
+  // On the battle core: no director, no scene, no process-wide state (one runner may serve
+  // several threads at once).
+  BattleResult run(const BattleSetup& setup, bool keepLog = false) const;
+  // Through the battle scene on the headless back end, inputs as taps on its buttons.
+  BattleResult runScene(const BattleSetup& setup, bool keepLog = false);
+
+  // The same from a core set-up already made by coreSetup (its seed replaces the record's):
+  // a sweep of many seeds reads the record once.
+  BattleResult runPrepared(const battle::Setup& core, const BattleSetup& setup,
+                           bool keepLog = false) const;
+  // The core's set-up for a record (false with the reason when it cannot be read).
+  bool coreSetup(const BattleSetup& setup, battle::Setup& out, std::string& error) const;
+  const battle::Timing& timing() const { return timing_; }
 
   // Checks a setup against the loaded tables: stage in range, team entries and enemy texts
   // readable. Empty when fine.
@@ -63,4 +76,6 @@ class BattleRunner {
   std::string resources_;
   std::string error_;
   std::string storeDir_;
+  std::vector<battle::SpeciesStats> species_;
+  battle::Timing timing_;
 };

@@ -25,7 +25,7 @@ namespace {
 
 const char* kHelp = R"(usage: longgu-sim [options]
 
-Runs a campaign battle of the real battle scene on the headless back end and prints JSON.
+Runs a campaign battle on the battle core (no scene) and prints JSON.
 
 What is fought
   --stage N            stage 1..132 (default 1): its enemies, drop chances and rewards
@@ -49,6 +49,8 @@ What is printed
   --record FILE        writes the battle record (seed, stage or enemies, team, levels, inputs
                        with their frames, auto-revives included)
   --replay FILE        plays a battle record back (other battle options are ignored)
+  --scene              runs the battle through the battle scene on the headless back end
+                       instead of the core (slower; for checking that both agree)
   --show               watches the battle in a window at real speed (speed buttons and surrender
                        work; ends on the results menu)
   --software           with --show: SDL's software renderer
@@ -175,7 +177,7 @@ std::vector<std::string> defaultTeam() {
 int main(int argc, char** argv) {
   BattleSetup setup;
   std::string resources = LONGGU_SIM_RESOURCES, recordPath, replayPath;
-  bool log = false, show = false, software = false, teamGiven = false;
+  bool log = false, show = false, software = false, teamGiven = false, scene = false;
   long long runs = 0;
 
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -219,6 +221,8 @@ int main(int argc, char** argv) {
       recordPath = value();
     } else if (a == "--replay") {
       replayPath = value();
+    } else if (a == "--scene") {
+      scene = true;
     } else if (a == "--show") {
       show = true;
     } else if (a == "--software") {
@@ -269,7 +273,7 @@ int main(int argc, char** argv) {
     BattleSetup s = setup;
     for (long long k = 0; k < runs; ++k) {
       s.seed = setup.seed + static_cast<uint64_t>(k);
-      results.push_back(runner.run(s));
+      results.push_back(scene ? runner.runScene(s) : runner.run(s));
       if (results.back().outcome == "error") {
         std::cerr << "longgu-sim: seed " << s.seed << ": " << results.back().error << "\n";
         return 1;
@@ -279,7 +283,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  BattleResult r = runner.run(setup, log);
+  BattleResult r = scene ? runner.runScene(setup, log) : runner.run(setup, log);
   if (r.outcome == "error") {
     std::cerr << "longgu-sim: " << r.error << "\n";
     return 1;
