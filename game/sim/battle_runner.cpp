@@ -310,7 +310,7 @@ BattleResult BattleRunner::runPrepared(const battle::Setup& cs, const BattleSetu
   std::string bad;
   battle::State state;
   battle::Events events;
-  events.reserve(64);
+  events.reserve(1024);
   if (!battle::init(state, cs, events, &bad)) {
     result.error = bad;
     return result;
@@ -412,9 +412,15 @@ BattleResult BattleRunner::runPrepared(const battle::Setup& cs, const BattleSetu
       }
     }
 
-    if (state.started && state.outcome == battle::Outcome::kNone)
-      result.seconds += eng::TestDriver::kFrame * state.timeScale;
-    battle::step(state, events);
+    // Frames with nothing to deliver run in one go, up to the next input or the end.
+    const uint64_t stop =
+        std::min<uint64_t>(next < setup.inputs.size() ? setup.inputs[next].frame : kMaxFrames,
+                           now + (kMaxFrames - frames));
+    do {
+      if (state.started && state.outcome == battle::Outcome::kNone)
+        result.seconds += eng::TestDriver::kFrame * state.timeScale;
+      battle::step(state, events);
+    } while (state.outcome == battle::Outcome::kNone && state.frame < stop && ++frames);
     drain();
   }
   result.frames = state.frame;

@@ -32,24 +32,114 @@ int clampInt(long long v) {
 
 bool hasAbility(const Creature& c) { return c.hasSpecies && speciesRule(c.category) != nullptr; }
 
-// --- Movements ------------------------------------------------------------------------------
+// --- Clocks ---------------------------------------------------------------------------------
+// Every clock of a frame adds the same scaled step: dt (double) for timers, float(dt) for
+// movements, as the engine's scheduler does. They are advanced lazily: the frame each one
+// completes is worked out by adding the steps ahead of time, so a frame in which nothing
+// completes costs nothing; a change of time scale brings them up to date first.
 
-void play(Anim& a, uint32_t frame, int length) {
-  a.playing = true;
-  a.complete = false;
-  a.playFrame = frame;
-  a.length = length;
-  a.elapsed = 0;
+double frameDt(const State& s) {
+  return static_cast<double>(s.frameSeconds) * static_cast<double>(s.timeScale);
 }
 
-void tick(Anim& a, float fdt, uint32_t frame) {
-  if (!a.playing || frame <= a.playFrame) return;
-  a.elapsed += static_cast<double>(fdt);
-  if (a.length == kLoops) return;
-  if (a.elapsed * kFrameRate + kEpsilon >= a.length) {
-    a.elapsed = static_cast<double>(a.length) / kFrameRate;
-    a.playing = false;
-    a.complete = true;
+constexpr uint32_t kNever = UINT32_MAX;
+
+void animWake(const State& s, Anim& a) {
+  const double step = static_cast<float>(frameDt(s));
+  if (a.length == kLoops || !(step > 0)) {
+    a.wake = kNever;
+    return;
+  }
+  double e = a.elapsed;
+  uint32_t f = a.sync;
+  do {
+    ++f;
+    e += step;
+  } while (e * kFrameRate + kEpsilon < a.length);
+  a.wake = f;
+}
+
+void play(const State& s, Anim& a, uint32_t frame, int length) {
+  a.playing = true;
+  a.complete = false;
+  a.length = length;
+  a.elapsed = 0;
+  a.sync = frame;
+  animWake(s, a);
+}
+
+void tick(Anim& a, uint32_t frame) {
+  if (!a.playing || a.wake != frame) return;
+  a.elapsed = static_cast<double>(a.length) / kFrameRate;
+  a.sync = frame;
+  a.playing = false;
+  a.complete = true;
+}
+
+void timerWake(const State& s, Timer& t) {
+  const double step = frameDt(s);
+  if (t.kind == Timer::Kind::kAttackCheck || (t.interval <= 0 && !t.useDelay)) {
+    t.wake = t.sync + 1;  // every frame
+    return;
+  }
+  if (!(step > 0)) {
+    t.wake = kNever;
+    return;
+  }
+  const double limit = t.useDelay ? t.delay : t.interval;
+  double e = t.elapsed;
+  uint32_t f = t.sync;
+  // A long one-shot (a whole-battle slow is 18,000 frames) jumps most of the way: the sum of
+  // that many steps is within 1e-9 of the product, far inside the scheduler's 1e-6 tolerance,
+  // so the frame it fires on is the same unless the sum ends that close to the limit; then it
+  // is worked out step by step. (Its elapsed time is not read after it fires.)
+  const double ahead = (limit - e) / step;
+  if (!t.forever && ahead > 256) {
+    const auto jump = static_cast<uint32_t>(ahead) - 64;
+    double j = e + jump * step;
+    uint32_t g = f + jump;
+    do {
+      ++g;
+      j += step;
+    } while (j + kEpsilon < limit);
+    const bool clear = j + kEpsilon - limit > 1e-8 && limit - (j - step + kEpsilon) > 1e-8;
+    if (clear) {
+      t.wake = g;
+      t.wakeElapsed = j;
+      return;
+    }
+  }
+  do {
+    ++f;
+    e += step;
+  } while (e + kEpsilon < limit);
+  t.wake = f;
+  t.wakeElapsed = e;
+}
+
+// Brings every clock up to frame `s.frame` at the old step, then sets the new scale: the
+// frames after this one run at it.
+void setScale(State& s, float scale) {
+  if (scale == s.timeScale) return;
+  const double dt = frameDt(s);
+  const double fdt = static_cast<float>(dt);
+  for (Anim* a : {&s.start, &s.marker, &s.movement, &s.lost}) {
+    if (!a->playing || a->wake <= s.frame) continue;
+    for (uint32_t f = a->sync; f < s.frame; ++f) a->elapsed += fdt;
+    a->sync = s.frame;
+  }
+  for (int i = 0; i < s.timerCount; ++i) {
+    Timer& t = s.timers[static_cast<size_t>(i)];
+    if (t.dead || t.kind == Timer::Kind::kAttackCheck || t.wake <= s.frame) continue;
+    for (uint32_t f = t.sync; f < s.frame; ++f) t.elapsed += dt;
+    t.sync = s.frame;
+  }
+  s.timeScale = scale;
+  for (Anim* a : {&s.start, &s.marker, &s.movement, &s.lost})
+    if (a->playing && a->wake > s.frame) animWake(s, *a);
+  for (int i = 0; i < s.timerCount; ++i) {
+    Timer& t = s.timers[static_cast<size_t>(i)];
+    if (!t.dead && t.kind != Timer::Kind::kAttackCheck && t.wake > s.frame) timerWake(s, t);
   }
 }
 
@@ -64,6 +154,7 @@ Timer* findTimer(State& s, Timer::Kind kind, int source) {
 }
 
 void compactTimers(State& s) {
+  s.timersDirty = false;
   int n = 0;
   for (int i = 0; i < s.timerCount; ++i)
     if (!s.timers[static_cast<size_t>(i)].dead)
@@ -86,10 +177,15 @@ void schedule(State& s, Timer::Kind kind, int source, float interval, float dela
   t.useDelay = delay > 0;
   t.forever = forever;
   t.addedFrame = s.inStep ? s.frame : 0;
+  t.sync = s.frame;
+  timerWake(s, t);
 }
 
 void unschedule(State& s, Timer::Kind kind, int source) {
-  if (Timer* t = findTimer(s, kind, source)) t->dead = true;
+  if (Timer* t = findTimer(s, kind, source)) {
+    t->dead = true;
+    s.timersDirty = true;
+  }
   if (!s.inStep) compactTimers(s);
 }
 
@@ -386,7 +482,7 @@ struct Loop {
   Creature& c(int i) { return s.creatures[static_cast<size_t>(i)]; }
 
   void startBattle() {
-    s.timeScale = static_cast<float>(s.speed);
+    setScale(s, static_cast<float>(s.speed));
     s.started = true;
     Event e = make(EventKind::kStart);
     e.value = s.speed;
@@ -401,7 +497,7 @@ struct Loop {
     s.updateOn = false;
     unschedule(s, Timer::Kind::kCountdown, -1);
     unschedule(s, Timer::Kind::kAttackCheck, -1);
-    s.timeScale = 1.0f;
+    setScale(s, 1.0f);
   }
 
   void finish(Outcome o) {
@@ -414,7 +510,7 @@ struct Loop {
     if (o != Outcome::kVictory) {
       s.lostOn = true;
       s.lost = Anim{};
-      if (s.lostFrames != kMissing) play(s.lost, s.frame, s.lostFrames);
+      if (s.lostFrames != kMissing) play(s, s.lost, s.frame, s.lostFrames);
     }
   }
 
@@ -425,6 +521,7 @@ struct Loop {
   }
 
   void checkDead() {
+    if (s.deathsClean) return;
     const int list = s.targetList;
     int dead = -1;
     for (int i = 0; i < s.listSize[static_cast<size_t>(list)]; ++i) {
@@ -434,7 +531,10 @@ struct Loop {
         break;
       }
     }
-    if (dead < 0) return;
+    if (dead < 0) {
+      s.deathsClean = true;
+      return;
+    }
     Creature& d = c(dead);
     d.location = kDeadLocation;
     Event e = make(EventKind::kDeath, dead);
@@ -468,14 +568,25 @@ struct Loop {
     returnHome(who);
     s.attacker = who;
     s.targetList = list;
+    s.deathsClean = false;
     s.markerOn = a.hasSpecies && s.markerFrames != kMissing;
-    if (s.markerOn) play(s.marker, s.frame, s.markerFrames);
+    if (s.markerOn) play(s, s.marker, s.frame, s.markerFrames);
     s.phase = State::Phase::kMarker;
     ops.emit(make(EventKind::kMarker, who));
     schedule(s, Timer::Kind::kAttackCheck, -1, 0, 0, true);
   }
 
   void timeManager() {
+    // Nobody can be due before the earliest due tick of the living.
+    if (!s.dueDirty && static_cast<double>(s.fightTick) <= s.minDue) return;
+    s.dueDirty = false;
+    s.minDue = INFINITY;
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < s.listSize[static_cast<size_t>(side)]; ++i) {
+        const Creature& cr = c(s.lists[static_cast<size_t>(side)][static_cast<size_t>(i)]);
+        if (cr.location > 4) continue;
+        s.minDue = std::min(s.minDue, cr.turn * cr.interval + cr.delay + cr.clockBase);
+      }
     for (int side = 0; side < 2; ++side) {
       for (int i = 0; i < s.listSize[static_cast<size_t>(side)]; ++i) {
         const int x = s.lists[static_cast<size_t>(side)][static_cast<size_t>(i)];
@@ -486,6 +597,7 @@ struct Loop {
           cr.clockBase = clampInt(static_cast<long long>(cr.clockBase) + cr.delay);
           cr.turn += 1;
           cr.acting = true;
+          s.dueDirty = true;
           Event e = make(EventKind::kAct, x);
           e.tick = s.fightTick;
           e.species = static_cast<int16_t>(cr.category);
@@ -532,6 +644,8 @@ struct Loop {
       if (r->cure.fn) r->cure.fn(ops, who, a.side);
     }
     returnHome(who);
+    s.deathsClean = false;
+    s.dueDirty = true;
     s.attacking = false;
     s.phase = State::Phase::kNone;
     unschedule(s, Timer::Kind::kAttackCheck, -1);
@@ -548,7 +662,7 @@ struct Loop {
       s.phase = State::Phase::kMovement;
       Creature& a = c(s.attacker);
       s.movementOn = a.hasSpecies && a.moveFrames != kMissing;
-      if (s.movementOn) play(s.movement, s.frame, a.moveFrames);
+      if (s.movementOn) play(s, s.movement, s.frame, a.moveFrames);
       ops.emit(make(EventKind::kMove, s.attacker));
       return;
     }
@@ -573,6 +687,7 @@ struct Loop {
     if (t.markCount > 0) removeMark(t, so.category);
     t.delay = 0;
     t.slowRatio = 0;
+    s.dueDirty = true;
     const int target = so.slowedTarget;
     so.slowedTarget = -1;
     Event e = make(EventKind::kSlowEnd, src, target);
@@ -607,35 +722,36 @@ struct Loop {
     }
   }
 
-  void runTimers(double dt) {
+  void runTimers() {
     for (int i = 0; i < s.timerCount; ++i) {
       Timer* t = &s.timers[static_cast<size_t>(i)];
       if (t->dead || t->addedFrame == s.frame) continue;
-      t->elapsed += dt;
+      if (t->kind == Timer::Kind::kAttackCheck) {
+        attackCheck();
+        continue;
+      }
+      if (t->wake != s.frame) continue;
+      t->elapsed = t->wakeElapsed;
+      t->sync = s.frame;
       if (t->useDelay) {
-        if (t->elapsed + kEpsilon < t->delay) continue;
         const double over = t->elapsed - t->delay;
         t->useDelay = false;
         t->elapsed = std::max(0.0, over);
         fire(*t);
         t = &s.timers[static_cast<size_t>(i)];
         if (t->dead) continue;
-        if (!t->forever) t->dead = true;
+        if (!t->forever) {
+          t->dead = s.timersDirty = true;
+          continue;
+        }
+        timerWake(s, *t);
         continue;
       }
-      if (t->interval <= 0) {
-        fire(*t);
-        t = &s.timers[static_cast<size_t>(i)];
-        t->elapsed = 0;
-        if (!t->dead && !t->forever) t->dead = true;
-        continue;
-      }
-      if (t->elapsed + kEpsilon >= t->interval) {
-        fire(*t);
-        t = &s.timers[static_cast<size_t>(i)];
-        t->elapsed = std::max(0.0, t->elapsed - t->interval);
-        if (!t->dead && !t->forever) t->dead = true;
-      }
+      fire(*t);
+      t = &s.timers[static_cast<size_t>(i)];
+      t->elapsed = std::max(0.0, t->elapsed - t->interval);
+      if (!t->dead && !t->forever) t->dead = s.timersDirty = true;
+      if (!t->dead) timerWake(s, *t);
     }
   }
 };
@@ -757,39 +873,37 @@ bool init(State& s, const Setup& setup, Events& events, std::string* error) {
     loop.startBattle();
   } else {
     s.startOn = true;
-    play(s.start, s.frame, start);
+    play(s, s.start, s.frame, start);
   }
   return true;
 }
 
-void step(State& s, Events& events, float frameSeconds) {
+void step(State& s, Events& events) {
   ++s.frame;
   s.inStep = true;
-  const double dt = static_cast<double>(frameSeconds) * static_cast<double>(s.timeScale);
-  const auto fdt = static_cast<float>(dt);
   Loop loop{s, events};
 
   if (s.startOn) {
-    tick(s.start, fdt, s.frame);
+    tick(s.start, s.frame);
     if (s.start.complete) {
       s.startOn = false;
       if (s.outcome == Outcome::kNone) loop.startBattle();
     }
   }
-  if (s.markerOn) tick(s.marker, fdt, s.frame);
-  if (s.movementOn) tick(s.movement, fdt, s.frame);
-  if (s.lostOn) tick(s.lost, fdt, s.frame);
+  if (s.markerOn) tick(s.marker, s.frame);
+  if (s.movementOn) tick(s.movement, s.frame);
+  if (s.lostOn) tick(s.lost, s.frame);
 
   if (s.updateOn && s.updateAdded != s.frame) loop.update();
-  loop.runTimers(dt);
+  loop.runTimers();
 
-  compactTimers(s);
+  if (s.timersDirty) compactTimers(s);
   s.inStep = false;
 }
 
 void tapSpeed(State& s, Events& events) {
   const int next = s.speed == 1 ? 2 : s.speed == 2 ? 3 : 1;
-  s.timeScale = static_cast<float>(next);
+  setScale(s, static_cast<float>(next));
   s.speed = next;
   Ops ops{s, events};
   Event e = make(EventKind::kSpeed);
@@ -844,6 +958,8 @@ void revive(State& s, Events& events) {
   }
   s.outcome = Outcome::kNone;
   s.lostOn = false;
+  s.deathsClean = false;
+  s.dueDirty = true;
   Event e = make(EventKind::kRevive);
   e.value = s.revives;
   loop.ops.emit(e);
@@ -855,7 +971,7 @@ void revive(State& s, Events& events) {
   s.updateAdded = s.inStep ? s.frame : 0;
   schedule(s, Timer::Kind::kCountdown, -1, 1.0f, 0, true);
   schedule(s, Timer::Kind::kAttackCheck, -1, 0, 0, true);
-  s.timeScale = static_cast<float>(s.speed);
+  setScale(s, static_cast<float>(s.speed));
 }
 
 }  // namespace battle

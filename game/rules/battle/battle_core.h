@@ -69,8 +69,8 @@ int attackOf(const SpeciesStats& s, int level, int addDamage);
 // movement. False with the reason when the setup cannot be fought.
 bool init(State& s, const Setup& setup, Events& events, std::string* error = nullptr);
 
-// One frame of `frameSeconds` real seconds at the state's time scale.
-void step(State& s, Events& events, float frameSeconds = 1.0f / 60);
+// One frame (State::frameSeconds real seconds) at the state's time scale.
+void step(State& s, Events& events);
 
 // The player's inputs, between frames (as the scene's buttons deliver them).
 // One tap on the enabled speed button (1 -> 2 -> 3 -> 1).

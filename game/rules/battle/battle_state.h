@@ -106,15 +106,20 @@ struct Timer {
   int8_t source = -1;  // the creature whose recovery it is
   bool useDelay = false, dead = false, forever = true;
   uint32_t addedFrame = 0;  // added during this frame's step: first counts on the next
-  double interval = 0, delay = 0, elapsed = 0;
+  double interval = 0, delay = 0;
+  // The elapsed time is kept lazily: `elapsed` holds the frames up to `sync`; `wake` is the
+  // first frame at which it reaches the delay or interval, with `wakeElapsed` its value then.
+  double elapsed = 0, wakeElapsed = 0;
+  uint32_t sync = 0, wake = 0;
 };
 
-// A movement playing: counts from the frame after the one it started in.
+// A movement playing: counts from the frame after the one it started in. Its time is kept
+// lazily as a timer's: `elapsed` up to frame `sync`, completing at frame `wake`.
 struct Anim {
   bool playing = false, complete = false;
-  uint32_t playFrame = 0;
   int length = 0;
   double elapsed = 0;
+  uint32_t sync = 0, wake = 0;
 };
 
 enum class Outcome : uint8_t { kNone, kVictory, kDefeat, kTimeout, kSurrender };
@@ -134,8 +139,9 @@ struct State {
 
   uint32_t frame = 0;  // frames since the battle was created
   bool inStep = false;
-  float timeScale = 1.0f;
-  int speed = 1;  // the enabled speed button
+  float frameSeconds = 1.0f / 60;  // real seconds of a frame
+  float timeScale = 1.0f;          // change it through the core's calls only
+  int speed = 1;                   // the enabled speed button
   int fightTick = 0;
   int fightTime = 0;
   int countdown = kTimeLimit;
@@ -171,6 +177,13 @@ struct State {
   // Shares that every Lol and every SoulPower of the battle use: the last one built sets them.
   float lolShare = 0;
   float killHp = 0;
+
+  // What lets a quiet frame skip work that would find nothing: no uncounted death in the list
+  // last attacked, no creature due before minDue, no retired timer to drop.
+  bool deathsClean = false;
+  bool dueDirty = true;
+  double minDue = 0;
+  bool timersDirty = false;
 
   Random random;
   uint64_t draws = 0;
