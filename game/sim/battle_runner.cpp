@@ -416,14 +416,13 @@ BattleResult BattleRunner::runPrepared(const battle::Setup& cs, const BattleSetu
     const uint64_t stop =
         std::min<uint64_t>(next < setup.inputs.size() ? setup.inputs[next].frame : kMaxFrames,
                            now + (kMaxFrames - frames));
-    do {
-      if (state.started && state.outcome == battle::Outcome::kNone)
-        result.seconds += eng::TestDriver::kFrame * state.timeScale;
-      battle::step(state, events);
-    } while (state.outcome == battle::Outcome::kNone && state.frame < stop && ++frames);
+    const uint32_t ran =
+        battle::advance(state, events, static_cast<uint32_t>(std::max<uint64_t>(stop - now, 1)));
+    frames += ran - 1;
     drain();
   }
   result.frames = state.frame;
+  result.seconds = state.seconds;
   result.revives = state.revives;
   if (!failure.empty()) {
     result.error = failure;

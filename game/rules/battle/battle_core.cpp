@@ -117,6 +117,15 @@ void timerWake(const State& s, Timer& t) {
   t.wakeElapsed = e;
 }
 
+void refreshTimerWake(State& s) {
+  uint32_t w = kNever;
+  for (int i = 0; i < s.timerCount; ++i) {
+    const Timer& t = s.timers[static_cast<size_t>(i)];
+    if (!t.dead && t.kind != Timer::Kind::kAttackCheck) w = std::min(w, t.wake);
+  }
+  s.timerWake = w;
+}
+
 // Brings every clock up to frame `s.frame` at the old step, then sets the new scale: the
 // frames after this one run at it.
 void setScale(State& s, float scale) {
@@ -141,6 +150,7 @@ void setScale(State& s, float scale) {
     Timer& t = s.timers[static_cast<size_t>(i)];
     if (!t.dead && t.kind != Timer::Kind::kAttackCheck && t.wake > s.frame) timerWake(s, t);
   }
+  refreshTimerWake(s);
 }
 
 // --- Timers, as the scheduler keeps them ------------------------------------------------------
@@ -179,12 +189,19 @@ void schedule(State& s, Timer::Kind kind, int source, float interval, float dela
   t.addedFrame = s.inStep ? s.frame : 0;
   t.sync = s.frame;
   timerWake(s, t);
+  if (kind == Timer::Kind::kAttackCheck) {
+    s.attackCheckOn = true;
+    s.attackCheckAdded = t.addedFrame;
+  } else {
+    s.timerWake = std::min(s.timerWake, t.wake);
+  }
 }
 
 void unschedule(State& s, Timer::Kind kind, int source) {
   if (Timer* t = findTimer(s, kind, source)) {
     t->dead = true;
     s.timersDirty = true;
+    if (kind == Timer::Kind::kAttackCheck) s.attackCheckOn = false;
   }
   if (!s.inStep) compactTimers(s);
 }
@@ -722,12 +739,23 @@ struct Loop {
     }
   }
 
+  // The attack check finds nothing while the marker or the movement it waits for plays.
+  bool attackWaits() const {
+    return (s.phase == State::Phase::kMarker && s.markerOn && !s.marker.complete) ||
+           (s.phase == State::Phase::kMovement && s.movementOn && !s.movement.complete);
+  }
+
   void runTimers() {
+    if (s.frame < s.timerWake) {
+      // No timer but the attack check can fire in this frame.
+      if (s.attackCheckOn && s.attackCheckAdded != s.frame && !attackWaits()) attackCheck();
+      return;
+    }
     for (int i = 0; i < s.timerCount; ++i) {
       Timer* t = &s.timers[static_cast<size_t>(i)];
       if (t->dead || t->addedFrame == s.frame) continue;
       if (t->kind == Timer::Kind::kAttackCheck) {
-        attackCheck();
+        if (!attackWaits()) attackCheck();
         continue;
       }
       if (t->wake != s.frame) continue;
@@ -753,6 +781,7 @@ struct Loop {
       if (!t->dead && !t->forever) t->dead = s.timersDirty = true;
       if (!t->dead) timerWake(s, *t);
     }
+    refreshTimerWake(s);
   }
 };
 
@@ -899,6 +928,69 @@ void step(State& s, Events& events) {
 
   if (s.timersDirty) compactTimers(s);
   s.inStep = false;
+}
+
+namespace {
+
+// How many of the coming frames certainly change nothing but the frame count and the clock.
+uint32_t quietFrames(const State& s, uint32_t most) {
+  if (s.startOn || s.lostOn || !s.updateOn || s.outcome != Outcome::kNone) return 0;
+  if (!s.deathsClean || s.alive[0] < 1 || s.alive[1] < 1) return 0;
+  uint64_t limit = most;
+  auto before = [&](uint32_t wake) {
+    limit = std::min<uint64_t>(limit, wake > s.frame ? wake - s.frame - 1 : 0);
+  };
+  before(s.timerWake);
+  if (s.markerOn && !s.marker.complete) before(s.marker.wake);
+  if (s.movementOn && !s.movement.complete) before(s.movement.wake);
+  if (s.attacking) {
+    // The attack check must be waiting on a movement through all of them.
+    const bool waits = (s.phase == State::Phase::kMarker && s.markerOn && !s.marker.complete) ||
+                       (s.phase == State::Phase::kMovement && s.movementOn && !s.movement.complete);
+    if (!s.attackCheckOn || !waits) return 0;
+  } else {
+    if (s.dueDirty || s.attackCheckOn || s.speed <= 0) return 0;
+    // Frame j ahead looks at fightTick + (j - 1) x speed: quiet while that is not past minDue.
+    if (!(static_cast<double>(s.fightTick) <= s.minDue)) return 0;
+    const double room = (s.minDue - s.fightTick) / s.speed;
+    uint64_t n = room >= 1e9 ? 1000000000ULL : static_cast<uint64_t>(room) + 1;
+    while (n > 0 && !(static_cast<double>(s.fightTick + static_cast<long long>(n - 1) * s.speed) <=
+                      s.minDue))
+      --n;
+    limit = std::min(limit, n);
+  }
+  return static_cast<uint32_t>(limit);
+}
+
+}  // namespace
+
+uint32_t advance(State& s, Events& events, uint32_t frames) {
+  uint32_t done = 0;
+  if (frames > 0 && s.outcome != Outcome::kNone) {
+    // Over: one frame at a time, so that the caller sees the defeat menu's offer.
+    step(s, events);
+    return 1;
+  }
+  while (done < frames) {
+    const bool running = s.started && s.outcome == Outcome::kNone;
+    const uint32_t k = quietFrames(s, frames - done);
+    if (k > 0) {
+      const double add = 1.0 / 60 * s.timeScale;
+      for (uint32_t i = 0; i < k; ++i) s.seconds += add;
+      s.frame += k;
+      if (!s.attacking) {
+        s.fightTick += static_cast<int>(k) * s.speed;
+        s.fightTime = s.fightTick - s.speed;
+      }
+      done += k;
+      continue;
+    }
+    if (running) s.seconds += 1.0 / 60 * s.timeScale;
+    step(s, events);
+    ++done;
+    if (running && s.outcome != Outcome::kNone) break;
+  }
+  return done;
 }
 
 void tapSpeed(State& s, Events& events) {

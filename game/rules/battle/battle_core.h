@@ -72,6 +72,11 @@ bool init(State& s, const Setup& setup, Events& events, std::string* error = nul
 // One frame (State::frameSeconds real seconds) at the state's time scale.
 void step(State& s, Events& events);
 
+// Up to `frames` frames, stopping after the one in which the battle ends; returns the frames
+// run. Stretches in which nothing can happen (an attack movement playing, nobody due yet, no
+// timer firing) are passed in one go, with the same result as stepping them one by one.
+uint32_t advance(State& s, Events& events, uint32_t frames);
+
 // The player's inputs, between frames (as the scene's buttons deliver them).
 // One tap on the enabled speed button (1 -> 2 -> 3 -> 1).
 void tapSpeed(State& s, Events& events);

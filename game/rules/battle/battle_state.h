@@ -151,6 +151,7 @@ struct State {
   Outcome outcome = Outcome::kNone;
   uint32_t endFrame = 0;
   int revives = 0;
+  double seconds = 0;  // scheduler seconds the clock has run (frames of 1/60 s x scale)
 
   // The attack window.
   enum class Phase : uint8_t { kNone, kMarker, kMovement };
@@ -184,6 +185,10 @@ struct State {
   bool dueDirty = true;
   double minDue = 0;
   bool timersDirty = false;
+  // The earliest wake of the live timers other than the attack check, and that check.
+  uint32_t timerWake = 0;
+  bool attackCheckOn = false;
+  uint32_t attackCheckAdded = 0;
 
   Random random;
   uint64_t draws = 0;
