@@ -1,6 +1,8 @@
 // longgu-sim: runs campaign battles headlessly, as fast as the machine allows, for game
 // designers. Same seed, same output, byte for byte.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/services/json.h"
@@ -16,6 +19,7 @@
 #include "game/data/helper.h"
 #include "game/profile/user_profile_manager.h"
 #include "game/sim/battle_runner.h"
+#include "tools/sim/runs.h"
 #include "tools/sim/stats.h"
 #ifdef LONGGU_HAVE_SDL
 #include "tools/sim/show.h"
@@ -45,7 +49,11 @@ What is printed
   --log                every event of the battle, in order, in "log"
   --runs N             Monte Carlo: N battles with seeds seed, seed+1, ...; prints the win rate
                        with its 95% Wilson interval, outcomes, mean and spread of the duration,
-                       and drops per battle by species
+                       and drops per battle by species. Streams: constant memory whatever N,
+                       a progress line on standard error when it is a terminal; an interrupt
+                       (Ctrl-C) prints the summary of the battles done so far (exit status 130)
+  --jobs N             threads for --runs (default: the machine's cores); the figures are the
+                       same for any N
   --record FILE        writes the battle record (seed, stage or enemies, team, levels, inputs
                        with their frames, auto-revives included)
   --replay FILE        plays a battle record back (other battle options are ignored)
@@ -122,41 +130,31 @@ void printBattle(std::ostream& o, const BattleSetup& s, const BattleResult& r) {
   o << "\n}\n";
 }
 
-void printRuns(std::ostream& o, const BattleSetup& s, const std::vector<BattleResult>& results) {
-  std::map<std::string, long long> outcomes{
-      {"victory", 0}, {"defeat", 0}, {"timeout", 0}, {"surrender", 0}};
-  std::map<int, long long> drops;
-  std::vector<double> seconds, ticks;
-  long long revives = 0;
-  for (const BattleResult& r : results) {
-    ++outcomes[r.outcome];
-    seconds.push_back(r.seconds);
-    ticks.push_back(r.ticks);
-    revives += r.revives;
-    for (int d : r.drops) ++drops[d];
-  }
-  auto n = static_cast<long long>(results.size());
-  auto [lo, hi] = wilsonInterval(outcomes["victory"], n);
-  auto spread = [&](const std::vector<double>& xs, int digits) {
-    Spread sp = spreadOf(xs);
-    return "{\"mean\": " + fixed(sp.mean, digits) + ", \"sd\": " + fixed(sp.sd, digits) +
+void printRuns(std::ostream& o, const BattleSetup& s, const RunStats& st) {
+  const long long n = st.runs;
+  const long long wins = st.outcomes.count("victory") ? st.outcomes.at("victory") : 0;
+  auto [lo, hi] = wilsonInterval(wins, n);
+  auto spread = [&](const RunningSpread& sp, int digits) {
+    return "{\"mean\": " + fixed(sp.mean, digits) + ", \"sd\": " + fixed(sp.sd(), digits) +
            ", \"min\": " + fixed(sp.min, digits) + ", \"max\": " + fixed(sp.max, digits) + "}";
   };
   o << "{\n  \"stage\": " << s.stage << ",\n  \"runs\": " << n << ",\n  \"seeds\": ["
     << quoted(std::to_string(s.seed)) << ", "
-    << quoted(std::to_string(s.seed + static_cast<uint64_t>(n) - 1)) << "],\n  \"outcomes\": {";
+    << quoted(std::to_string(s.seed + static_cast<uint64_t>(n > 0 ? n - 1 : 0))) << "]";
+  if (st.interrupted) o << ",\n  \"interrupted\": true";
+  o << ",\n  \"outcomes\": {";
   bool first = true;
-  for (const auto& [k, v] : outcomes) {
+  for (const auto& [k, v] : st.outcomes) {
     o << (first ? "" : ", ") << quoted(k) << ": " << v;
     first = false;
   }
-  o << "},\n  \"winRate\": " << fixed(n ? double(outcomes["victory"]) / double(n) : 0, 4)
+  o << "},\n  \"winRate\": " << fixed(n ? double(wins) / double(n) : 0, 4)
     << ",\n  \"winRate95\": [" << fixed(lo, 4) << ", " << fixed(hi, 4) << "]"
-    << ",\n  \"seconds\": " << spread(seconds, 3) << ",\n  \"ticks\": " << spread(ticks, 1)
-    << ",\n  \"revivesPerBattle\": " << fixed(n ? double(revives) / double(n) : 0, 4)
+    << ",\n  \"seconds\": " << spread(st.seconds, 3) << ",\n  \"ticks\": " << spread(st.ticks, 1)
+    << ",\n  \"revivesPerBattle\": " << fixed(n ? double(st.revives) / double(n) : 0, 4)
     << ",\n  \"dropsPerBattle\": {";
   first = true;
-  for (const auto& [species, count] : drops) {
+  for (const auto& [species, count] : st.drops) {
     o << (first ? "" : ", ") << quoted(std::to_string(species) + " " + speciesName(species)) << ": "
       << fixed(double(count) / double(n), 4);
     first = false;
@@ -179,6 +177,7 @@ int main(int argc, char** argv) {
   std::string resources = LONGGU_SIM_RESOURCES, recordPath, replayPath;
   bool log = false, show = false, software = false, teamGiven = false, scene = false;
   long long runs = 0;
+  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -217,6 +216,8 @@ int main(int argc, char** argv) {
       log = true;
     } else if (a == "--runs") {
       runs = integer(a, value(), 1, 100000000);
+    } else if (a == "--jobs") {
+      jobs = static_cast<int>(integer(a, value(), 1, 256));
     } else if (a == "--record") {
       recordPath = value();
     } else if (a == "--replay") {
@@ -268,19 +269,13 @@ int main(int argc, char** argv) {
 #endif
 
   if (runs > 0) {
-    std::vector<BattleResult> results;
-    results.reserve(static_cast<size_t>(runs));
-    BattleSetup s = setup;
-    for (long long k = 0; k < runs; ++k) {
-      s.seed = setup.seed + static_cast<uint64_t>(k);
-      results.push_back(scene ? runner.runScene(s) : runner.run(s));
-      if (results.back().outcome == "error") {
-        std::cerr << "longgu-sim: seed " << s.seed << ": " << results.back().error << "\n";
-        return 1;
-      }
+    RunStats stats = runMany(runner, runner, setup, runs, jobs, scene, isatty(2) != 0);
+    if (!stats.error.empty()) {
+      std::cerr << "longgu-sim: " << stats.error << "\n";
+      return 1;
     }
-    printRuns(std::cout, setup, results);
-    return 0;
+    printRuns(std::cout, setup, stats);
+    return stats.interrupted ? 130 : 0;
   }
 
   BattleResult r = scene ? runner.runScene(setup, log) : runner.run(setup, log);
