@@ -403,6 +403,9 @@ void FightMenu::timeManager() {
       if (c->location > 4) continue;
       initHeadHpPanel(c);
       initHeadSpeedPanel(c);
+      // A creature at 0 hp never acts, though its death is only counted when its team is next
+      // attacked (one death per frame).
+      if (c->hp <= 0) continue;
       double due = c->turn * c->interval + c->delay + c->clockBase;
       if (static_cast<double>(fightTick) > due) {
         c->clockBase += c->delay;

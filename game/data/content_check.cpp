@@ -15,6 +15,7 @@
 #include "game/data/decimal.h"
 #include "game/data/game_type.h"
 #include "game/data/helper.h"
+#include "game/rules/battle/species_rules.h"
 #include "game/ui/view_popup_helper.h"
 
 namespace contentcheck {
@@ -524,6 +525,21 @@ Creatures checkCreatures(std::vector<Violation>& out, const std::string& dir) {
     }
   }
   reportReader(sink, readerOk, problems);
+  // The battle's species rules were written for these skills: a species whose skill changed
+  // in the data file needs its rule row changed with it.
+  for (int s = 0; s < std::min(n, battle::speciesRuleCount()); ++s) {
+    const battle::SpeciesRule* rule = battle::speciesRule(s);
+    const CreatureBaseData& d = *c.table->at(s);
+    if (d.skillNameEn != rule->skill)
+      sink.add(raw.rawRow(s), "技能英文名",
+               "is " + inQuotes(d.skillNameEn) + "; the battle rules give species " +
+                   std::to_string(s) + " the ability " + rule->ability + ", written for " +
+                   inQuotes(rule->skill));
+  }
+  if (n != battle::speciesRuleCount())
+    sink.add(-1, "",
+             "holds " + std::to_string(n) + " species rows; the battle rules cover " +
+                 std::to_string(battle::speciesRuleCount()));
   return c;
 }
 

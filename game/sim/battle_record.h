@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/battle/battle_state.h"
+
 struct BattleInput {
   enum class Kind { kSpeed, kSurrender, kRevive };
   uint64_t frame = 0;  // frames since the battle scene was created
@@ -21,7 +23,7 @@ const char* battleInputKindName(BattleInput::Kind kind);
 struct BattleSetup {
   static constexpr int kFormatVersion = 1;
   // Bumped whenever a rule change may change outcomes; a record of another version is refused.
-  static constexpr int kRulesVersion = 1;
+  static constexpr int kRulesVersion = battle::kRulesVersion;
 
   uint64_t seed = 1;
   int stage = 1;  // the stage fought: its rewards and drop chances; its enemies unless replaced

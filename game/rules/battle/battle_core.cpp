@@ -601,14 +601,16 @@ struct Loop {
     for (int side = 0; side < 2; ++side)
       for (int i = 0; i < s.listSize[static_cast<size_t>(side)]; ++i) {
         const Creature& cr = c(s.lists[static_cast<size_t>(side)][static_cast<size_t>(i)]);
-        if (cr.location > 4) continue;
+        if (cr.location > 4 || cr.hp <= 0) continue;
         s.minDue = std::min(s.minDue, cr.turn * cr.interval + cr.delay + cr.clockBase);
       }
     for (int side = 0; side < 2; ++side) {
       for (int i = 0; i < s.listSize[static_cast<size_t>(side)]; ++i) {
         const int x = s.lists[static_cast<size_t>(side)][static_cast<size_t>(i)];
         Creature& cr = c(x);
-        if (cr.location > 4) continue;
+        // A creature at 0 hp never acts, though its death is only counted when its team is
+        // next attacked (one death per frame).
+        if (cr.location > 4 || cr.hp <= 0) continue;
         const double due = cr.turn * cr.interval + cr.delay + cr.clockBase;
         if (static_cast<double>(s.fightTick) > due) {
           cr.clockBase = clampInt(static_cast<long long>(cr.clockBase) + cr.delay);

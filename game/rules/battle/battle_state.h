@@ -13,8 +13,9 @@ constexpr int kSlots = 4;
 constexpr int kCreatures = 2 * kSlots;
 constexpr int kDeadLocation = 100;
 constexpr int kTimeLimit = 300;
-// Bumped whenever a rule or timing change may change outcomes.
-constexpr int kRulesVersion = 1;
+// Bumped whenever a rule or timing change may change outcomes (2: a creature at 0 hp never
+// acts while its death waits to be counted).
+constexpr int kRulesVersion = 2;
 
 // PCG32 (XSH RR, stream 54): the same sequence as the game's shared source for the same seed.
 struct Random {
