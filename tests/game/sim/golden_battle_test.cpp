@@ -80,8 +80,9 @@ TEST_P(GoldenBattle, ReplaysExactlyThroughTheScene) { replay(runner_, GetParam()
 
 INSTANTIATE_TEST_SUITE_P(Records, GoldenBattle,
                          testing::Values("stage_001_new_player", "stage_012_speed_changes",
-                                         "stage_030_revives", "stage_066_full_team",
-                                         "stage_110_surrender", "stage_132_late_team"),
+                                         "stage_030_revives", "stage_030_sweep",
+                                         "stage_066_full_team", "stage_110_surrender",
+                                         "stage_132_late_team"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
