@@ -96,7 +96,7 @@ void BM_MidCampaignBattleScene(benchmark::State& state) {
 }
 BENCHMARK(BM_MidCampaignBattleScene)->ArgName("speed")->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The core alone: set-up and steps to the end, no runner, no log, no tallies.
+// The core alone: set-up and frames to the end, no runner, no log, no tallies.
 void BM_MidCampaignCoreSteps(benchmark::State& state) {
   BattleRunner& r = runner();
   BattleSetup setup;
@@ -117,7 +117,7 @@ void BM_MidCampaignCoreSteps(benchmark::State& state) {
     ++core.seed;
     battle::init(s, core, events);
     while (s.outcome == battle::Outcome::kNone && s.frame < 100000) {
-      battle::step(s, events);
+      battle::advance(s, events, 100000);
       events.clear();
     }
     frames += s.frame;
