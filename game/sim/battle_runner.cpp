@@ -334,8 +334,12 @@ BattleResult BattleRunner::runPrepared(const battle::Setup& cs, const BattleSetu
           e.target >= 0 ? &result.creatures[static_cast<size_t>(e.target)] : nullptr;
       switch (e.kind) {
         case battle::EventKind::kDamage:
-          if (actor) actor->damageDealt += e.amount;
-          if (target) target->damageTaken += e.amount;
+          // Thorns count for the creature whose thorns they are; what a creature took is the
+          // hp it lost.
+          if (CreatureTally* dealer =
+                  e.by >= 0 ? &result.creatures[static_cast<size_t>(e.by)] : actor)
+            dealer->damageDealt += e.amount;
+          if (target) target->damageTaken += e.value;
           break;
         case battle::EventKind::kHeal:
           if (actor) actor->heals += e.amount;

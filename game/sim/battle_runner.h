@@ -15,7 +15,10 @@ struct CreatureTally {
   std::string id;  // "friend1" .. "enemy4"
   int species = -1;
   int level = 0;
+  // Damage of its hits after the target's reduction (a dead target's included), and of its
+  // thorns on those who struck it.
   long long damageDealt = 0;
+  // The hp it lost (never more than it had).
   long long damageTaken = 0;
   long long heals = 0;
   int skills = 0;

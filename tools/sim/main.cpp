@@ -65,6 +65,12 @@ What is printed
   --resources DIR      resources folder (default: the one this build was made from)
   --help               this text
 
+Per-creature figures (one battle): damageDealt is the damage of the creature's hits after the
+target's damage reduction (hits on the dead count, at 0 hp lost), plus the damage its thorns
+dealt to those who struck it; damageTaken is the hp it lost (a hit larger than the hp left
+counts for the hp left); heals the nominal amounts of its heals; skills the times its skill
+showed; deathTick the battle tick its death was counted (-1: alive at the end).
+
 Exit status: 0 on success, 1 when the battle could not run, 2 on bad options.
 )";
 

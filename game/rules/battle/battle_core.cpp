@@ -316,7 +316,7 @@ void Ops::setHp(int who, long long value) {
   }
 }
 
-void Ops::hurt(int source, int target, double ratio, long long extra) {
+void Ops::hurt(int source, int target, double ratio, long long extra, int by) {
   const Creature& a = c(source);
   Creature& t = c(target);
   long long damage = static_cast<long long>(saturate(a.attack * ratio)) + extra;
@@ -330,6 +330,7 @@ void Ops::hurt(int source, int target, double ratio, long long extra) {
   setHp(target, std::max(static_cast<long long>(t.hp) - loss, 0LL));
   Event e = make(EventKind::kDamage, source, target);
   e.species = static_cast<int16_t>(a.category);
+  e.by = static_cast<int8_t>(by);
   e.amount = loss;
   e.value = clampInt(static_cast<long long>(before) - t.hp);
   e.hp = t.hp;
@@ -387,7 +388,7 @@ void Ops::backHurt(int attacker, int target) {
   const int amount = r ? r->thorns : 0;
   if (amount == 0) return;
   c(target).hitEffect = HitEffect::kAntiInjury;
-  hurt(attacker, attacker, 0, amount);
+  hurt(attacker, attacker, 0, amount, target);
   banner(target, true);
 }
 

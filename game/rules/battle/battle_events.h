@@ -60,6 +60,7 @@ struct Event {
   int hp = -1;
   double ratio = 0;  // kSlow, kHealCut
   int drop = -1;     // kDrop: the species dropped, -1 for nothing
+  int8_t by = -1;    // kDamage: the creature whose thorns dealt it (-1: the actor's own hit)
 };
 
 using Events = std::vector<Event>;

@@ -33,7 +33,8 @@ struct Ops {
 
   void setHp(int who, long long value);
   void hpView(int target, int amount, bool shake, bool dying);
-  void hurt(int source, int target, double ratio, long long extra);
+  // `by`: the creature whose thorns deal it, when it is not the source's own hit.
+  void hurt(int source, int target, double ratio, long long extra, int by = -1);
   void cureHp(int source, int target, double ratio, long long extra);
   void cureHpFromDamage(int source, int target, double ratio, long long extra);
   int backCure(int who, int amount);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +118,49 @@ TEST_F(CoreAgainstScene, BattlesOnTwoThreadsGiveTheLogsTheyGiveAlone) {
     EXPECT_EQ(gotA, aloneA);
     EXPECT_EQ(gotB, aloneB);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The per-creature figures add up from the log: what a creature took is the hp it lost, and a
+// thorn's hit (the only hit a creature deals itself) counts for another creature, not for the
+// one who struck.
+TEST_F(CoreAgainstScene, FiguresAddUpFromTheLog) {
+  ASSERT_TRUE(runner_->ready()) << runner_->error();
+  int selfHits = 0;
+  for (int stage : {12, 14, 16, 18, 20, 23, 27}) {
+    BattleSetup s;
+    s.stage = stage;
+    s.seed = static_cast<uint64_t>(stage);
+    s.team = kMidTeam;
+    BattleResult r = runner_->run(s, true);
+    ASSERT_NE(r.outcome, "error") << r.error;
+    std::map<std::string, long long> taken, dealtOwn;
+    long long all = 0;
+    for (const std::string& line : r.log) {
+      std::istringstream in(line);
+      std::string tick, frame, kind, actor, target, species;
+      long long amount = 0, value = 0;
+      in >> tick >> frame >> kind >> actor >> target >> species >> amount >> value;
+      if (kind != "damage") continue;
+      taken[target] += value;
+      all += amount;
+      if (actor == target)
+        ++selfHits;
+      else
+        dealtOwn[actor] += amount;
+    }
+    long long dealt = 0;
+    for (const CreatureTally& t : r.creatures) {
+      EXPECT_EQ(t.damageTaken, taken[t.id]) << stage << " " << t.id;
+      EXPECT_GE(t.damageDealt, dealtOwn[t.id]) << stage << " " << t.id;
+      dealt += t.damageDealt;
+    }
+    EXPECT_EQ(dealt, all) << stage;
+  }
+  EXPECT_GT(selfHits, 0) << "no thorns in these battles: pick other stages";
 }
 
 }  // namespace
