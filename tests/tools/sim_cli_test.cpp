@@ -65,6 +65,35 @@ TEST_F(SimCli, RecordWithSpeedChangesAndARevivePlaysBackIdentically) {
   EXPECT_NE(first.out.find("\"revives\": 1"), std::string::npos);
 }
 
+// A record keeps the outcome and the log's hash; a replay that gives another battle says so.
+TEST_F(SimCli, ReplaySaysWhenItDiffersFromItsRecord) {
+  ASSERT_EQ(sim("--stage 12 --seed 3 --record " + path("r.json")).status, 0);
+  std::string record = slurp(path("r.json"));
+  size_t at = record.find("\"logHash\": \"fnv1a64:");
+  ASSERT_NE(at, std::string::npos) << record;
+  EXPECT_NE(record.find("\"outcome\": \""), std::string::npos) << record;
+  SimRun same = sim("--replay " + path("r.json"));
+  EXPECT_EQ(same.status, 0) << same.out;
+  EXPECT_EQ(same.out.find("differs"), std::string::npos) << same.out;
+  // Another hash stands for another log.
+  std::string changed = record;
+  char& digit = changed[at + std::string("\"logHash\": \"fnv1a64:").size()];
+  digit = digit == '0' ? '1' : '0';
+  std::ofstream(path("changed.json"), std::ios::binary) << changed;
+  SimRun other = sim("--replay " + path("changed.json"));
+  EXPECT_EQ(other.status, 3) << other.out;
+  EXPECT_NE(other.out.find("the replay differs from the record"), std::string::npos) << other.out;
+}
+
+// --runs gives the same figures on any number of threads.
+TEST_F(SimCli, RunsGiveTheSameFiguresOnAnyNumberOfThreads) {
+  SimRun one = sim("--stage 20 --runs 600 --jobs 1");
+  SimRun three = sim("--stage 20 --runs 600 --jobs 3");
+  ASSERT_EQ(one.status, 0) << one.out;
+  EXPECT_EQ(one.out, three.out);
+  EXPECT_NE(one.out.find("\"runs\": 600"), std::string::npos) << one.out;
+}
+
 TEST_F(SimCli, MonteCarloPrintsAWinRateWithItsInterval) {
   SimRun r = sim("--stage 1 --runs 1000");
   ASSERT_EQ(r.status, 0) << r.out;

@@ -55,8 +55,11 @@ What is printed
   --jobs N             threads for --runs (default: the machine's cores); the figures are the
                        same for any N
   --record FILE        writes the battle record (seed, stage or enemies, team, levels, inputs
-                       with their frames, auto-revives included)
-  --replay FILE        plays a battle record back (other battle options are ignored)
+                       with their frames, auto-revives included; the outcome and the hash
+                       of the event log)
+  --replay FILE        plays a battle record back (other battle options are ignored); when the
+                       record holds the outcome and the log's hash and the replay gives
+                       another, it says so on standard error and exits with status 3
   --scene              runs the battle through the battle scene on the headless back end
                        instead of the core (slower; for checking that both agree)
   --show               watches the battle in a window at real speed (speed buttons and surrender
@@ -71,7 +74,8 @@ dealt to those who struck it; damageTaken is the hp it lost (a hit larger than t
 counts for the hp left); heals the nominal amounts of its heals; skills the times its skill
 showed; deathTick the battle tick its death was counted (-1: alive at the end).
 
-Exit status: 0 on success, 1 when the battle could not run, 2 on bad options.
+Exit status: 0 on success, 1 when the battle could not run, 2 on bad options, 3 when a replay
+differs from its record, 130 when --runs was interrupted.
 )";
 
 [[noreturn]] void usage(const std::string& message) {
@@ -284,15 +288,20 @@ int main(int argc, char** argv) {
     return stats.interrupted ? 130 : 0;
   }
 
-  BattleResult r = scene ? runner.runScene(setup, log) : runner.run(setup, log);
+  // A record keeps the log's hash and a replay checks it: both need the log.
+  const bool needLog = log || !recordPath.empty() || !replayPath.empty();
+  BattleResult r = scene ? runner.runScene(setup, needLog) : runner.run(setup, needLog);
   if (r.outcome == "error") {
     std::cerr << "longgu-sim: " << r.error << "\n";
     return 1;
   }
+  const std::string hash = battleLogHash(r.log);
   if (!recordPath.empty()) {
     BattleSetup record = setup;
     record.autoRevives = 0;  // the revives bought are in the inputs now
     record.inputs = r.inputs;
+    record.outcome = r.outcome;
+    record.logHash = hash;
     std::ofstream out(recordPath, std::ios::binary | std::ios::trunc);
     out << writeBattleRecord(record);
     if (!out.good()) {
@@ -300,6 +309,18 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  int status = 0;
+  if (!replayPath.empty() && (!setup.outcome.empty() || !setup.logHash.empty())) {
+    const bool same = (setup.outcome.empty() || setup.outcome == r.outcome) &&
+                      (setup.logHash.empty() || setup.logHash == hash);
+    if (!same) {
+      std::cerr << "longgu-sim: the replay differs from the record: outcome " << r.outcome
+                << " (recorded " << (setup.outcome.empty() ? "-" : setup.outcome) << "), log hash "
+                << hash << " (recorded " << (setup.logHash.empty() ? "-" : setup.logHash) << ")\n";
+      status = 3;
+    }
+  }
+  if (!log) r.log.clear();
   printBattle(std::cout, setup, r);
-  return 0;
+  return status;
 }
