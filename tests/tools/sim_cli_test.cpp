@@ -94,6 +94,31 @@ TEST_F(SimCli, RunsGiveTheSameFiguresOnAnyNumberOfThreads) {
   EXPECT_NE(one.out.find("\"runs\": 600"), std::string::npos) << one.out;
 }
 
+// A stage sweep prints one row per stage and draws one bar per stage.
+TEST_F(SimCli, StageSweepPrintsATableAndDrawsTheChart) {
+  SimRun table = sim("--stages 3-6 --runs 50 --csv");
+  ASSERT_EQ(table.status, 0) << table.out;
+  std::istringstream lines(table.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "stage,runs,winRate,winLow,winHigh,meanSeconds,dropsPerBattle");
+  int rows = 0;
+  while (std::getline(lines, line))
+    EXPECT_EQ(line.rfind(std::to_string(3 + rows++) + ",50,", 0), 0u) << line;
+  EXPECT_EQ(rows, 4);
+  SimRun json = sim("--stages 1-2 --runs 20");
+  ASSERT_EQ(json.status, 0) << json.out;
+  EXPECT_NE(json.out.find("{\"stage\": 2, \"runs\": 20, \"winRate\": "), std::string::npos)
+      << json.out;
+#ifdef LONGGU_HAVE_SDL
+  SimRun plot = sim("--stages 1-12 --runs 20 --plot " + path("rates.png"));
+  ASSERT_EQ(plot.status, 0) << plot.out;
+  std::string png = slurp(path("rates.png"));
+  ASSERT_GT(png.size(), 1000u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+#endif
+}
+
 TEST_F(SimCli, MonteCarloPrintsAWinRateWithItsInterval) {
   SimRun r = sim("--stage 1 --runs 1000");
   ASSERT_EQ(r.status, 0) << r.out;

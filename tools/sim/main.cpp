@@ -19,6 +19,7 @@
 #include "game/data/helper.h"
 #include "game/profile/user_profile_manager.h"
 #include "game/sim/battle_runner.h"
+#include "tools/sim/plot.h"
 #include "tools/sim/runs.h"
 #include "tools/sim/stats.h"
 #ifdef LONGGU_HAVE_SDL
@@ -52,6 +53,11 @@ What is printed
                        and drops per battle by species. Streams: constant memory whatever N,
                        a progress line on standard error when it is a terminal; an interrupt
                        (Ctrl-C) prints the summary of the battles done so far (exit status 130)
+  --stages A-B         sweeps stages A to B (each with --runs battles, default 100, the same
+                       seeds) and prints a table of win rate with its 95% interval, mean
+                       duration in scheduler seconds and drops per battle, per stage: JSON,
+                       or CSV with --csv
+  --plot FILE.png      with --stages: draws the win rate per stage as a bar chart
   --jobs N             threads for --runs (default: the machine's cores); the figures are the
                        same for any N
   --record FILE        writes the battle record (seed, stage or enemies, team, levels, inputs
@@ -187,6 +193,9 @@ int main(int argc, char** argv) {
   std::string resources = LONGGU_SIM_RESOURCES, recordPath, replayPath;
   bool log = false, show = false, software = false, teamGiven = false, scene = false;
   long long runs = 0;
+  int firstStage = 0, lastStage = 0;
+  bool csv = false;
+  std::string plotPath;
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -226,6 +235,17 @@ int main(int argc, char** argv) {
       log = true;
     } else if (a == "--runs") {
       runs = integer(a, value(), 1, 100000000);
+    } else if (a == "--stages") {
+      const std::string& v = value();
+      size_t dash = v.find('-');
+      if (dash == std::string::npos) usage("--stages expects A-B, e.g. 1-132");
+      firstStage = static_cast<int>(integer(a, v.substr(0, dash), 1, 100000));
+      lastStage = static_cast<int>(integer(a, v.substr(dash + 1), 1, 100000));
+      if (lastStage < firstStage) usage("--stages A-B needs A <= B");
+    } else if (a == "--csv") {
+      csv = true;
+    } else if (a == "--plot") {
+      plotPath = value();
     } else if (a == "--jobs") {
       jobs = static_cast<int>(integer(a, value(), 1, 256));
     } else if (a == "--record") {
@@ -277,6 +297,59 @@ int main(int argc, char** argv) {
     return 1;
   }
 #endif
+
+  if (firstStage > 0) {
+    const long long n = runs > 0 ? runs : 100;
+    std::vector<StageRate> rates;
+    if (csv)
+      std::cout << "stage,runs,winRate,winLow,winHigh,meanSeconds,dropsPerBattle\n";
+    else
+      std::cout << "{\n  \"runs\": " << n << ",\n  \"seeds\": ["
+                << quoted(std::to_string(setup.seed)) << ", "
+                << quoted(std::to_string(setup.seed + static_cast<uint64_t>(n) - 1))
+                << "],\n  \"stages\": [";
+    for (int stage = firstStage; stage <= lastStage; ++stage) {
+      BattleSetup s = setup;
+      s.stage = stage;
+      if (std::string bad = runner.validate(s); !bad.empty())
+        usage("stage " + std::to_string(stage) + ": " + bad);
+      RunStats st = runMany(runner, runner, s, n, jobs, scene, isatty(2) != 0);
+      if (!st.error.empty()) {
+        std::cerr << "longgu-sim: stage " << stage << ": " << st.error << "\n";
+        return 1;
+      }
+      const long long wins = st.outcomes["victory"];
+      auto [lo, hi] = wilsonInterval(wins, st.runs);
+      const double rate = st.runs ? double(wins) / double(st.runs) : 0;
+      long long pieces = 0;
+      for (const auto& [species, count] : st.drops) pieces += count;
+      const double drops = st.runs ? double(pieces) / double(st.runs) : 0;
+      rates.push_back({stage, rate, lo, hi});
+      if (csv) {
+        std::cout << stage << "," << st.runs << "," << fixed(rate, 4) << "," << fixed(lo, 4) << ","
+                  << fixed(hi, 4) << "," << fixed(st.seconds.mean, 3) << "," << fixed(drops, 4)
+                  << "\n";
+      } else {
+        std::cout << (stage == firstStage ? "\n    " : ",\n    ") << "{\"stage\": " << stage
+                  << ", \"runs\": " << st.runs << ", \"winRate\": " << fixed(rate, 4)
+                  << ", \"winRate95\": [" << fixed(lo, 4) << ", " << fixed(hi, 4)
+                  << "], \"meanSeconds\": " << fixed(st.seconds.mean, 3)
+                  << ", \"dropsPerBattle\": " << fixed(drops, 4) << "}";
+      }
+      if (st.interrupted) break;
+    }
+    if (!csv) std::cout << "\n  ]\n}\n";
+    if (!plotPath.empty()) {
+      std::string err;
+      const std::string title =
+          "Win rate per stage, " + std::to_string(n) + " battles each (bars: 95% interval)";
+      if (!plotWinRates(plotPath, rates, title, err)) {
+        std::cerr << "longgu-sim: " << err << "\n";
+        return 1;
+      }
+    }
+    return 0;
+  }
 
   if (runs > 0) {
     RunStats stats = runMany(runner, runner, setup, runs, jobs, scene, isatty(2) != 0);
