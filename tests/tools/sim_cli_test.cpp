@@ -95,6 +95,16 @@ TEST_F(SimCli, RunsGiveTheSameFiguresOnAnyNumberOfThreads) {
 }
 
 // A stage sweep prints one row per stage and draws one bar per stage.
+// The --help examples of the species forms work.
+TEST_F(SimCli, SpeciesByNumberOrName) {
+  SimRun r =
+      sim("--stage 3 --team 'a_Dragon_10_1_0_0_0_0;b_26_12_2_0_0_0_0' --enemies "
+          "'Dragon_5_0_0.3;empty;Corpse_4_0_0.1'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\"id\": \"friend1\", \"species\": 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"id\": \"enemy3\""), std::string::npos) << r.out;
+}
+
 TEST_F(SimCli, StageSweepPrintsATableAndDrawsTheChart) {
   SimRun table = sim("--stages 3-6 --runs 50 --csv");
   ASSERT_EQ(table.status, 0) << table.out;
@@ -157,8 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{"--speed 4", 2, "--speed expects a whole number 1..3"},
                     BadArgs{"--bogus", 2, "unknown option --bogus"},
                     BadArgs{"--input 10:fly", 2, "expected FRAME:speed=N"},
-                    BadArgs{"--team 1_2_3", 2, "team entry \"1_2_3\""},
-                    BadArgs{"--enemies Nobody_1_0_0.5", 2, "enemy slot 1"},
+                    BadArgs{"--team 1_2_3", 2, "team entry 1 \"1_2_3\": 3 fields, expected 8"},
+                    BadArgs{"--team a_Nobody_5_1_0_0_0_0", 2, "species \"Nobody\" is unknown"},
+                    BadArgs{"--team a_0_x_1_0_0_0_0", 2, "level \"x\" is not a whole number"},
+                    BadArgs{"--team a_0_0_1_0_0_0_0", 2, "level 0 is outside 1.."},
+                    BadArgs{"--team a_0_5_0_0_0_0_0", 2, "slot 0 is outside 1..4"},
+                    BadArgs{"--team 'a_0_5_1_0_0_0_0;b_Dragon_5_1_0_0_0_0'", 2,
+                            "team entry 2 \"b_Dragon_5_1_0_0_0_0\": slot 1 is used twice"},
+                    BadArgs{"--enemies Nobody_1_0_0.5", 2, "enemy 1 \"Nobody_1_0_0.5\": species"},
+                    BadArgs{"--enemies 'Dragon_5_0_0.3;Corpse_4_0_1.5'", 2,
+                            "enemy 2 \"Corpse_4_0_1.5\": drop chance 1.5 is outside 0..1"},
+                    BadArgs{"--enemies 'empty;empty;empty;empty;empty'", 2, "at most four"},
                     BadArgs{"--replay /nonexistent/r.json", 2, "cannot read /nonexistent/r.json"},
                     BadArgs{"--help", 0, "--runs N"}));
 

@@ -19,6 +19,7 @@
 #include "game/data/helper.h"
 #include "game/profile/user_profile_manager.h"
 #include "game/sim/battle_runner.h"
+#include "game/sim/setup_texts.h"
 #include "tools/sim/plot.h"
 #include "tools/sim/runs.h"
 #include "tools/sim/stats.h"
@@ -36,10 +37,15 @@ What is fought
   --stage N            stage 1..132 (default 1): its enemies, drop chances and rewards
   --enemies TEXT       replaces the stage's enemies: up to four enemy texts separated by ";",
                        each "species_level_spare_drop[_addDamage[_addHp[_addSpeed]]]" or "empty"
-                       (the stage file's form), e.g. "Dragon_5_0_0.3;empty;Corpse_4_0_0.1"
+                       (the stage file's form; drop is a chance 0..1), the species by its
+                       Chinese name, its English name or its number, e.g.
+                       "Dragon_5_0_0.3;empty;Corpse_4_0_0.1"
   --team ENTRY         a team creature as an owned-creature entry
-                       "id_category_level_location_addDamage_addHp_addSpeed_ex" (location = team
-                       slot 1..4); repeat, or separate entries with ";". Default: the new player's team
+                       "id_species_level_slot_addDamage_addHp_addSpeed_ex": species as its number
+                       (0..91, the row order of the species file, as the records keep it), its
+                       Chinese name or its English name; level 1..the species' cap; slot 1..4,
+                       each once; at most four; repeat, or separate entries with ";", e.g.
+                       "a_Dragon_10_1_0_0_0_0;b_26_12_2_0_0_0_0". Default: the new player's team
   --flag N, --castle N building levels 0..10 (default 0)
   --speed N            speed 1, 2 or 3 at the start (default 1)
   --seed N             random seed (default 1)
@@ -286,6 +292,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!teamGiven) setup.team = defaultTeam();
+  if (std::string bad = checkSetupTexts(setup); !bad.empty()) usage(bad);
   if (std::string bad = runner.validate(setup); !bad.empty()) usage(bad);
 
 #ifdef LONGGU_HAVE_SDL
