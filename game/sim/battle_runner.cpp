@@ -51,6 +51,13 @@ eng::Button* offeredRevive(FightMenu* fight) {
 
 }  // namespace
 
+bool pressOfferedRevive(FightMenu* fight) {
+  eng::Button* button = offeredRevive(fight);
+  if (!button) return false;
+  childOf<LostMenu>(fight)->reBornCallback(button);
+  return true;
+}
+
 void prepareBattle(const BattleSetup& setup, const FightSetup& fight, bool storeProfile) {
   eng::Random::shared().seed(setup.seed);
   Helper::currentLevel = setup.stage;

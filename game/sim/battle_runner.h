@@ -40,6 +40,10 @@ struct BattleResult {
 };
 
 struct FightSetup;
+class FightMenu;
+
+// Presses the defeat menu's revive button of `fight` when it is on offer; false when none is.
+bool pressOfferedRevive(FightMenu* fight);
 
 // Puts the game in the state a battle of `setup` starts from: the seed, the stage and speed,
 // and, with `storeProfile`, a stored profile of the team and building levels with diamonds for

@@ -95,6 +95,17 @@ TEST_F(SimCli, RunsGiveTheSameFiguresOnAnyNumberOfThreads) {
 }
 
 // A stage sweep prints one row per stage and draws one bar per stage.
+#ifdef LONGGU_HAVE_SDL
+// Watching needs a display; without one the simulator says so instead of failing obscurely.
+TEST_F(SimCli, ShowWithoutADisplaySaysSo) {
+  SimRun r = tooltest::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                  std::string(LONGGU_BINARY_DIR) +
+                                  "/tools/longgu-sim --stage 3 --show --input 10:speed=2 2>&1");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("--show needs a display"), std::string::npos) << r.out;
+}
+#endif
+
 // The --help examples of the species forms work.
 TEST_F(SimCli, SpeciesByNumberOrName) {
   SimRun r =
