@@ -4,12 +4,14 @@
 // the player's inputs delivered as taps on its buttons at their frames (for checking).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "game/battle/battle_events.h"
 #include "game/rules/battle/battle_core.h"
-#include "game/sim/battle_record.h"
+#include "game/rules/battle_record.h"
+#include "game/screens/battle/battle_events.h"
+#include "game/services/session.h"
 
 struct CreatureTally {
   std::string id;  // "friend1" .. "enemy4"
@@ -82,6 +84,7 @@ class BattleRunner {
  private:
   std::string resources_;
   std::string error_;
+  std::unique_ptr<SessionScope> session_;  // the runs' own session, current while it lives
   std::string storeDir_;
   std::vector<battle::SpeciesStats> species_;
   battle::Timing timing_;

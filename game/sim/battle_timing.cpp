@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/assets/armature_data.h"
-#include "game/data/helper.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ battle::Timing loadBattleTiming() {
   t.start = frames("fighting_start", "fighting_start", true);
   t.marker = frames("attack", "attack", false);
   t.lost = frames("lost", "Animation1", false);
-  const int n = Helper::allCreatureData ? static_cast<int>(Helper::allCreatureData->size()) : 0;
+  const int n = Helper::allCreatureData() ? static_cast<int>(Helper::allCreatureData()->size()) : 0;
   t.attack.assign(static_cast<size_t>(n), 30);
   for (int i = 0; i < n; ++i) {
     const CreatureBaseData* d = Helper::creatureData(i);
@@ -43,7 +43,7 @@ battle::Timing loadBattleTiming() {
 
 std::vector<battle::SpeciesStats> loadSpeciesStats() {
   std::vector<battle::SpeciesStats> out;
-  const int n = Helper::allCreatureData ? static_cast<int>(Helper::allCreatureData->size()) : 0;
+  const int n = Helper::allCreatureData() ? static_cast<int>(Helper::allCreatureData()->size()) : 0;
   out.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const CreatureBaseData* d = Helper::creatureData(i);

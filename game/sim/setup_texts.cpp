@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "game/data/game_type.h"
-#include "game/data/helper.h"
+#include "game/model/game_type.h"
+#include "game/services/helper.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool realNumber(const std::string& text, double& out) {
 
 // The species number of a number, a Chinese name or an English name; -1 when none.
 int speciesOf(const std::string& text) {
-  const int n = Helper::allCreatureData ? static_cast<int>(Helper::allCreatureData->size()) : 0;
+  const int n = Helper::allCreatureData() ? static_cast<int>(Helper::allCreatureData()->size()) : 0;
   long long number = 0;
   if (wholeNumber(text, number)) return number >= 0 && number < n ? static_cast<int>(number) : -1;
   for (int i = 0; i < n; ++i) {
@@ -56,7 +56,7 @@ std::string checkSetupTexts(BattleSetup& setup) {
     const int species = speciesOf(f[1]);
     if (species < 0)
       return where + "species " + quoted(f[1]) + " is unknown (give its number 0.." +
-             std::to_string(Helper::allCreatureData ? Helper::allCreatureData->size() - 1 : 0) +
+             std::to_string(Helper::allCreatureData() ? Helper::allCreatureData()->size() - 1 : 0) +
              " in the species file's row order, its Chinese name or its English name)";
     f[1] = std::to_string(species);
     long long v[8] = {};

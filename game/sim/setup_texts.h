@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/sim/battle_record.h"
+#include "game/rules/battle_record.h"
 
 // Checks and rewrites setup.team and setup.enemies in place. Empty when fine, else the problem.
 // Team entries: "id_species_level_slot_addDamage_addHp_addSpeed_ex", species as its number in the

@@ -16,8 +16,8 @@
 
 #include "engine/services/json.h"
 #include "engine/services/log.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 #include "game/sim/battle_runner.h"
 #include "game/sim/setup_texts.h"
 #include "tools/sim/plot.h"
@@ -124,7 +124,7 @@ std::string inputsJson(const std::vector<BattleInput>& inputs) {
 }
 
 std::string speciesName(int species) {
-  CreatureBaseData* d = Helper::creatureData(species);
+  const CreatureBaseData* d = Helper::creatureData(species);
   return d ? d->name : "";
 }
 
