@@ -95,6 +95,9 @@ class Helper {
   static int getEvolutionGold(int species, int level);
   static int getCreatureSellGold(int species, int level);
   static int coventHp(int stamina);
+  // The integer part of a stat worked out in floating point, held to the int range (NaN: 0):
+  // a plain cast of an out-of-range value is undefined.
+  static int saturatingInt(double value);
   static float coventSpeed(double speed);
   static bool checkCost(int userLevel, int replacedCost, int addedCost, const std::string& addedId);
   static std::string growLevelC2S(double x);

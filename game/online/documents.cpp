@@ -1,5 +1,6 @@
 #include "game/online/documents.h"
 
+#include "engine/services/log.h"
 #include "game/data/helper.h"
 #include "game/profile/user_profile_manager.h"
 
@@ -170,6 +171,8 @@ void readProfileDocument(const eng::JsonValue& doc, UserProfile& p,
       break;
     }
   }
+  // A server copy is outside input like an edited store.
+  if (p.clampToLimits()) eng::log("readProfileDocument: numbers brought into range");
 }
 
 void readProfileDocument(const eng::JsonValue& doc, UserProfile& p) {

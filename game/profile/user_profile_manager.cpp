@@ -1,5 +1,6 @@
 #include "game/profile/user_profile_manager.h"
 
+#include "engine/services/json.h"
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
 #include "game/data/decimal.h"
@@ -153,6 +154,7 @@ eng::RefPtr<UserProfile> UserProfileManager::loadProfile() {
   eng::SettingsStore& store = eng::SettingsStore::shared();
   if (store.getBool(kIsHave)) {
     readFields(store, *profile);
+    if (profile->clampToLimits()) eng::log("loadProfile: stored numbers brought into range");
   } else {
     profile->baseDataInit();
     store.setBool(kIsHave, true);
@@ -210,6 +212,10 @@ eng::RefPtr<CreatureRoster> UserProfileManager::StringToArray(const std::string&
     c->addHp = decimal::toInt(f[5]);
     c->addSpeed = decimal::toInt(f[6]);
     c->ex = decimal::toInt(f[7]);
+    // Edited stores, server copies and other players' teams are outside input.
+    if (c->clampToLimits())
+      eng::log("creature list entry %zu \"%s\": numbers brought into range", index,
+               eng::textExcerpt(piece, 80).c_str());
     roster->push_back(c);
   }
   return roster;
