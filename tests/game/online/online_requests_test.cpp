@@ -386,7 +386,9 @@ TEST_F(OnlineRequestTest, AnswerTexts) {
                  {" 7", 7.0},
                  {"", 0.0},
                  {"abc", 0.0},
-                 {"-3", -3.0}};
+                 {"-3", -3.0},
+                 {"1e400", 0.0},  // no count or time can hold it
+                 {"-1e400", 0.0}};
   for (const auto& c : numbers) EXPECT_EQ(OnlineHelper::parseNumberAnswer(c.text), c.value);
 
   eng::JsonValue v;
