@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <string_view>
 #include <thread>
 
 #include "engine/services/log.h"
@@ -113,9 +114,12 @@ class CurlTransport : public HttpTransport {
   }
   static size_t onHeader(char* ptr, size_t size, size_t count, void* user) {
     const size_t n = size * count;
-    // The blank line that ends a header block (every block, interim answers included).
+    auto* sink = static_cast<Sink*>(user);
+    // A status line opens a header block (an interim "100 Continue" has one of its own); the
+    // blank line ends it.
+    if (n >= 5 && std::string_view(ptr, 5) == "HTTP/") sink->headersEnded = false;
     if ((n == 2 && ptr[0] == '\r' && ptr[1] == '\n') || (n == 1 && ptr[0] == '\n')) {
-      static_cast<Sink*>(user)->headersEnded = true;
+      sink->headersEnded = true;
     }
     return n;
   }

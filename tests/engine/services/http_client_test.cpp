@@ -150,6 +150,7 @@ TEST_F(HttpClientTest, AnAnswerCutShortIsAFailure) {
       // Only a status line, then the close: it was handed over as a successful, empty 200.
       {"HTTP/1.1 200 OK\r\n", "truncated answer"},
       {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", "truncated answer"},
+      {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", "truncated answer"},
       {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12345", ""},
   };
   for (const auto& c : cases) {
