@@ -2,7 +2,7 @@
 #include <climits>
 #include <type_traits>
 
-#include "game/profile/user_profile_manager.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/data/game_test_env.h"
 
 namespace {
@@ -318,7 +318,7 @@ TEST_F(UserProfileTest, SaveBeforeAnyLoadStoresTheGivenProfile) {
 
 TEST_F(UserProfileTest, OfflineSaveSendsNothing) {
   eng::FakeHttpTransport* http = installFakeHttp();
-  Helper::isOnline = false;
+  Helper::isOnline() = false;
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();  // first start saves too
   p->gold = 1;
   UserProfileManager::saveProfile(p.get());
@@ -329,7 +329,7 @@ TEST_F(UserProfileTest, OfflineSaveSendsNothing) {
 
 TEST_F(UserProfileTest, FirstStartOnlinePostsTheDefaults) {
   eng::FakeHttpTransport* http = installFakeHttp();
-  Helper::isOnline = true;
+  Helper::isOnline() = true;
   UserProfileManager::loadProfile();
   deliverAnswers();
   ASSERT_EQ(http->requests().size(), 1u);
@@ -395,7 +395,7 @@ eng::RefPtr<UserProfile> playerProfile() {
 TEST_F(UserProfileTest, OnlineSaveSendsExactlyOneUpdateRequest) {
   UserProfileManager::loadProfile();  // offline first start
   eng::FakeHttpTransport* http = installFakeHttp();
-  Helper::isOnline = true;
+  Helper::isOnline() = true;
   GameSettings::setServerBaseUrl("http://127.0.0.1:9001");
   gametest::LogLines log;
   UserProfileManager::saveProfile(playerProfile().get());
@@ -422,7 +422,7 @@ TEST_F(UserProfileTest, FailedServerUpdateKeepsTheLocalSave) {
     r.errorBuffer = "Couldn't connect to server";
     return r;
   });
-  Helper::isOnline = true;
+  Helper::isOnline() = true;
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
   p->gold = 7;
   gametest::LogLines log;

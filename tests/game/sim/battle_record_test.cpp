@@ -1,8 +1,8 @@
-#include "game/sim/battle_record.h"
+#include "game/rules/battle_record.h"
 
 #include <gtest/gtest.h>
 
-#include "game/battle/fight_setup.h"
+#include "game/screens/battle/fight_setup.h"
 
 namespace {
 
