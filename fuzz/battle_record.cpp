@@ -1,7 +1,7 @@
 // Battle records: any text is read or refused with an error; what is read writes back to a text
 // that reads the same; a record the runner accepts is replayed through the real battle to an
 // outcome or a stated reason.
-#include "game/sim/battle_record.h"
+#include "game/rules/battle_record.h"
 
 #include <cstddef>
 #include <cstdint>

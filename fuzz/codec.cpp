@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "game/profile/creature_entry.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/model/creature_entry.h"
+#include "game/services/user_profile_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::quiet();

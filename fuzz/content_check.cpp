@@ -1,6 +1,6 @@
 // The content check (longgu-content): the first byte picks the data file, the rest is its
 // text; the other four are the shipped ones. Any text is reported on, shortly, without a crash.
-#include "game/data/content_check.h"
+#include "game/checks/content_check.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/data/content_check.h"
+#include "game/checks/content_check.h"
 
 namespace fuzz {
 

@@ -8,7 +8,7 @@
 #include "engine/services/file_utils.h"
 #include "fuzz/data_files.h"
 #include "fuzz/fuzz_support.h"
-#include "game/data/helper.h"
+#include "game/services/helper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::quiet();
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> problems;
   bool loaded = false;
   if (name == "KVA Monster List.json") {
-    Helper::SpeciesPools pools;
+    SpeciesPools pools;
     loaded = Helper::readCreatureData(name, problems, &pools) != nullptr;
   } else if (name == "game level.json") {
     loaded = Helper::readLevelData(name, problems) != nullptr;

@@ -7,8 +7,8 @@
 
 #include "engine/services/http_client.h"
 #include "fuzz/fuzz_support.h"
-#include "game/online/documents.h"
-#include "game/online/online_helper.h"
+#include "game/services/documents.h"
+#include "game/services/online_helper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::quiet();

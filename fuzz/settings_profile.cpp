@@ -10,8 +10,8 @@
 
 #include "engine/services/settings_store.h"
 #include "fuzz/fuzz_support.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::string describe(const UserProfile& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::quiet();
-  Helper::isOnline = false;
+  Helper::isOnline() = false;
   FuzzedDataProvider in(data, size);
   eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(":memory:"));
   eng::SettingsStore& store = eng::SettingsStore::shared();
