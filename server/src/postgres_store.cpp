@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <pqxx/pqxx>
 #include <stdexcept>
 #include <type_traits>
@@ -247,10 +248,14 @@ class PostgresStore : public Store {
     for (int attempt = 0;; ++attempt) {
       try {
         if (!c) c = connect();
-        pqxx::work tx(*c);
-        auto result = body(tx);
+        std::optional<std::invoke_result_t<F, pqxx::work&>> result;
+        {
+          // The transaction ends (commit or abort) before its connection goes back.
+          pqxx::work tx(*c);
+          result.emplace(body(tx));
+        }
         give(std::move(c));
-        return result;
+        return std::move(*result);
       } catch (const pqxx::transaction_rollback&) {
         if (attempt >= 5) {
           give(std::move(c));

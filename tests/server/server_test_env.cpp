@@ -71,9 +71,9 @@ TestStore::~TestStore() {
   }
 }
 
-std::unique_ptr<Store> TestStore::open() const {
+std::unique_ptr<Store> TestStore::open(bool fullSync) const {
   StoreOptions options;
-  options.sqliteFullSync = true;
+  options.sqliteFullSync = fullSync;
   return openStore(spec_, options);
 }
 
@@ -85,8 +85,9 @@ AuthOptions testAuth() {
   return a;
 }
 
-TestServer::TestServer(const TestStore& store, ServerOptions options, AuthOptions auth) {
-  store_ = store.open();
+TestServer::TestServer(const TestStore& store, ServerOptions options, AuthOptions auth,
+                       bool fullSync) {
+  store_ = store.open(fullSync);
   service_ = std::make_unique<Service>(*store_, clock_, auth);
   options.host = "127.0.0.1";
   options.port = 0;

@@ -26,7 +26,9 @@ class TestStore {
   ~TestStore();
   // Empty when the kind cannot run here (PostgreSQL without LONGGU_TEST_PG).
   const std::string& spec() const { return spec_; }
-  std::unique_ptr<longgu::server::Store> open() const;
+  // `fullSync` false: SQLite commits reach the OS but are not fsynced (a crash of the process
+  // loses nothing; a power cut could), for tests that count writes rather than test disks.
+  std::unique_ptr<longgu::server::Store> open(bool fullSync = true) const;
 
  private:
   StoreKind kind_;
@@ -39,7 +41,7 @@ longgu::server::AuthOptions testAuth();
 class TestServer {
  public:
   explicit TestServer(const TestStore& store, longgu::server::ServerOptions options = {},
-                      longgu::server::AuthOptions auth = testAuth());
+                      longgu::server::AuthOptions auth = testAuth(), bool fullSync = true);
   ~TestServer();
   uint16_t port() const { return http_->port(); }
   std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port()); }
