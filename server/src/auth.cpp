@@ -118,9 +118,10 @@ Account Authenticator::makeAccount(const std::string& username, const std::strin
   return Account{username, hashPassword(password, randomHex(16), options_.pbkdf2Iterations)};
 }
 
-std::string Authenticator::cacheDigest(const std::string& username, const std::string& hash,
+std::string Authenticator::cacheDigest(const std::string& username,
                                        const std::string& password) const {
-  std::string message = username + '\0' + hash + '\0' + password;
+  // Accounts never change their password, so a verified pair stays good.
+  std::string message = username + '\0' + password;
   unsigned char out[32];
   unsigned int len = sizeof out;
   HMAC(EVP_sha256(), cacheKey_.data(), static_cast<int>(cacheKey_.size()),
@@ -143,7 +144,7 @@ bool Authenticator::overLimit(std::unordered_map<std::string, Window>& map, cons
 
 Authenticator::Verdict Authenticator::verify(const Account& account, const std::string& password,
                                              const std::string& address) {
-  const std::string digest = cacheDigest(account.username, account.passwordHash, password);
+  const std::string digest = cacheDigest(account.username, password);
   {
     std::lock_guard lock(mutex_);
     auto it = verified_.find(account.username);
@@ -173,6 +174,13 @@ Authenticator::Verdict Authenticator::verify(const Account& account, const std::
   overLimit(accountFailures_, account.username, options_.failuresPerAccountPerMinute, true);
   overLimit(addressFailures_, address, options_.failuresPerAddressPerMinute, true);
   return Verdict::Wrong;
+}
+
+bool Authenticator::known(const std::string& username, const std::string& password) {
+  const std::string digest = cacheDigest(username, password);
+  std::lock_guard lock(mutex_);
+  auto it = verified_.find(username);
+  return it != verified_.end() && equalConstantTime(it->second, digest);
 }
 
 bool Authenticator::allowSignup(const std::string& address) {

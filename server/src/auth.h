@@ -43,6 +43,8 @@ class Authenticator {
   Account makeAccount(const std::string& username, const std::string& password) const;
   // Checks `password` against the account; `address` is the client's, for the limits.
   Verdict verify(const Account& account, const std::string& password, const std::string& address);
+  // True when these credentials were verified before (no store read, no hash).
+  bool known(const std::string& username, const std::string& password);
   // False when `address` made too many accounts in the last minute (counts this one).
   bool allowSignup(const std::string& address);
 
@@ -57,8 +59,7 @@ class Authenticator {
   };
   bool overLimit(std::unordered_map<std::string, Window>& map, const std::string& key, int limit,
                  bool add);
-  std::string cacheDigest(const std::string& username, const std::string& hash,
-                          const std::string& password) const;
+  std::string cacheDigest(const std::string& username, const std::string& password) const;
 
   AuthOptions options_;
   std::string cacheKey_;  // random per process

@@ -102,7 +102,7 @@ Answer Service::post(std::string_view collection, std::string_view operation,
       return a;
     }
     if (creds->username != r.username) return plain(403, "not your record");
-    if (signup) return std::nullopt;
+    if (signup || auth_.known(creds->username, creds->password)) return std::nullopt;
     std::optional<Account> account = store_.account(creds->username);
     Authenticator::Verdict v =
         account ? auth_.verify(*account, creds->password, address) : Authenticator::Verdict::Wrong;
@@ -119,7 +119,9 @@ Answer Service::post(std::string_view collection, std::string_view operation,
   switch (r.op) {
     case Operation::FindProfile: {
       // A name without an account answers no document, so the login can tell a new account.
-      if (!store_.account(r.username)) return documents({});
+      const bool verified =
+          creds && creds->username == r.username && auth_.known(creds->username, creds->password);
+      if (!verified && !store_.account(r.username)) return documents({});
       if (auto refused = authorise(false)) return *refused;
       std::optional<std::string> doc = store_.profile(r.username);
       answer = documents(doc ? std::vector<std::string>{*doc} : std::vector<std::string>{});

@@ -214,7 +214,6 @@ TEST_P(ConcurrencyTest, SlowClientsDoNotHoldUpOthers) {
               200);
   }
   // Twice as many slow clients as workers, each sending a byte every half second.
-  std::atomic<bool> go{true};
   std::atomic<int> dropped{0};
   std::vector<std::thread> slow;
   for (int i = 0; i < 2 * options.workers; ++i) {
@@ -225,7 +224,9 @@ TEST_P(ConcurrencyTest, SlowClientsDoNotHoldUpOthers) {
       boost::system::error_code ec;
       s.connect({asio::ip::make_address("127.0.0.1"), server.port()}, ec);
       const std::string request = "POST /db/find HTTP/1.1\r\nHost: x\r\nContent-Length: 40\r\n\r\n";
-      for (size_t k = 0; go && !ec; ++k) {
+      // Trickles on until the server cuts it off (or well past the time-out).
+      const auto giveUp = std::chrono::steady_clock::now() + options.requestTimeout + 4s;
+      for (size_t k = 0; !ec && std::chrono::steady_clock::now() < giveUp; ++k) {
         asio::write(s, asio::buffer(&request[k % request.size()], 1), ec);
         std::this_thread::sleep_for(500ms);
       }
@@ -240,10 +241,10 @@ TEST_P(ConcurrencyTest, SlowClientsDoNotHoldUpOthers) {
     Reply r = c.post("/db/find", findBody("fast"), basic("fast", "pw"));
     ms.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.status, 200);
+    if (r.status != 200) break;
     std::this_thread::sleep_for(5ms);
   }
-  go = false;
   for (auto& s : slow) s.join();
   std::sort(ms.begin(), ms.end());
   ASSERT_FALSE(ms.empty());
