@@ -127,6 +127,7 @@ Result load(uint16_t port, bool mix, double seconds) {
   std::vector<std::vector<double>> lat(kConnections);
   std::atomic<long> errors{0};
   std::atomic<bool> go{false}, stop{false};
+  std::atomic<int> ready{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kConnections; ++t) {
     threads.emplace_back([&, t] {
@@ -138,6 +139,18 @@ Result load(uint16_t port, bool mix, double seconds) {
       beast::flat_buffer buffer;
       const std::string user = "load" + std::to_string(t);
       const std::string auth = "Basic " + base64Encode(user + ":pw");
+      if (mix) {
+        // Steady state: the first use of a credential costs its slow hash once per process.
+        http::request<http::string_body> warm(http::verb::post, "/db/find", 11);
+        warm.set(http::field::host, "x");
+        warm.set(http::field::authorization, auth);
+        warm.body() = findBody(user);
+        warm.prepare_payload();
+        http::response<http::string_body> res;
+        http::write(stream, warm);
+        http::read(stream, buffer, res);
+      }
+      ++ready;
       while (!go) std::this_thread::yield();
       for (int i = 0; !stop; ++i) {
         http::request<http::string_body> req(mix ? http::verb::post : http::verb::get, "/", 11);
@@ -169,13 +182,16 @@ Result load(uint16_t port, bool mix, double seconds) {
         http::write(stream, req, ec);
         if (!ec) http::read(stream, buffer, res, ec);
         if (ec || res.result_int() != 200) {
-          ++errors;
+          if (errors++ == 0)
+            std::fprintf(stderr, "first error: %s %u %s\n", ec.message().c_str(), res.result_int(),
+                         res.body().c_str());
           if (ec) return;
         }
         lat[t].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       }
     });
   }
+  while (ready < kConnections) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   go = true;
   auto start = Clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
