@@ -6,11 +6,11 @@
 
 #include "engine/services/http_client.h"
 #include "engine/services/json.h"
-#include "game/data/helper.h"
-#include "game/online/basic_authorization.h"
-#include "game/online/online_helper.h"
-#include "game/profile/user_profile_manager.h"
-#include "game/settings/game_settings.h"
+#include "game/model/text_helper.h"
+#include "game/services/basic_authorization.h"
+#include "game/services/online_helper.h"
+#include "game/services/user_profile_manager.h"
+#include "game/services/game_settings.h"
 #include "tests/server/server_test_env.h"
 
 namespace servertest {
@@ -57,7 +57,7 @@ TEST_P(ProtocolTest, EveryRequestAsTheClientSendsIt) {
 
   const float oldTime = 1400000000.0f, interval = 300.0f;
   const int expectedRecover =
-      static_cast<int>(std::stod(Helper::floatToString(oldTime + interval)));
+      static_cast<int>(std::stod(TextHelper::floatToString(oldTime + interval)));
 
   struct Step {
     const char* name;

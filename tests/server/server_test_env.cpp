@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <pqxx/pqxx>
 
-#include "game/online/online_helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/services/online_helper.h"
+#include "game/services/user_profile_manager.h"
 #include "server/src/auth.h"
 
 namespace servertest {
