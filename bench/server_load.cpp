@@ -301,6 +301,8 @@ int main(int argc, char** argv) {
       options.port = 0;
       options.ioThreads = 1;
       options.workers = 1;
+      // Connections wait idle while the others warm up; keep them.
+      options.requestTimeout = std::chrono::seconds(120);
       // The server's threads inherit the core of the thread that makes them: core 0.
       cpu_set_t all;
       pthread_getaffinity_np(pthread_self(), sizeof all, &all);
