@@ -8,9 +8,9 @@
 #include "engine/services/json.h"
 #include "game/model/text_helper.h"
 #include "game/services/basic_authorization.h"
+#include "game/services/game_settings.h"
 #include "game/services/online_helper.h"
 #include "game/services/user_profile_manager.h"
-#include "game/services/game_settings.h"
 #include "tests/server/server_test_env.h"
 
 namespace servertest {
