@@ -6,12 +6,11 @@
 #include <string>
 
 #include "engine/services/http_client.h"
+#include "game/services/basic_authorization.h"
 
 namespace online {
 
-std::string base64(const std::string& bytes);
-
-// "Authorization: Basic " + base64(username ":" password).
+// "Authorization: Basic " + base64(username ":" password) (basicAuthorizationHeader).
 std::string basicAuthorization(const std::string& username, const std::string& password);
 
 // Adds the header to `request` (replacing one already there). Nothing is added for an empty

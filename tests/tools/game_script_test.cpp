@@ -36,19 +36,28 @@ class GameScript : public testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(GameScript, ANewPlayerWinsStageOneAndTheStageIsUnlocked) {
-  GameRun r = play(std::string(LONGGU_TEST_DATA) + "/scripts/stage_one.txt");
-  EXPECT_EQ(r.status, 0) << r.out;
-  // The profile stays on disk: a second start fights the next stage.
-  GameRun again = play(write("next.txt", "expect-store gameLevel 2\nexpect-store isHave 1\n"));
+TEST_F(GameScript, ANewPlayerGetsAnAccountOnTheEmbeddedServerAndKeepsIt) {
+  GameRun r = play(std::string(LONGGU_TEST_DATA) + "/scripts/new_account.txt");
+  ASSERT_EQ(r.status, 0) << r.out;
+  // The installation's platform id is the account name, kept in the data folder.
+  std::ifstream idFile(dir_ / "data" / "platform_user_id");
+  std::string id;
+  std::getline(idFile, id);
+  ASSERT_FALSE(id.empty());
+  // A second start of the same installation finds the account on the server (in the same data
+  // folder) with the password this device made for it.
+  GameRun again = play(write("again.txt", "expect-store username " + id +
+                                              "\nwait 1.1\ntap bg_ImageView\nstep 2\n"
+                                              "tap bg_ImageView\nuntil-scene SelectHeroMenu 15\n"
+                                              "expect-store username " +
+                                              id + "\n"));
   EXPECT_EQ(again.status, 0) << again.out;
 }
 
 TEST_F(GameScript, AFailedExpectationExitsNonZeroNamingTheLine) {
-  GameRun r = play(write("bad.txt", "step 2\nexpect-text time_LabelBMFont 99:99\n"));
+  GameRun r = play(write("bad.txt", "wait 1.1\nexpect-text name_Label 99:99\n"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("bad.txt:2: expect-text time_LabelBMFont 99:99: the text is"),
-            std::string::npos)
+  EXPECT_NE(r.out.find("bad.txt:2: expect-text name_Label 99:99: the text is"), std::string::npos)
       << r.out;
 }
 

@@ -2,10 +2,6 @@
 // login, the profile found or made on the server, the time, the catch-up and the way in.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <map>
-#include <mutex>
-
 #include "engine/assets/armature.h"
 #include "engine/services/json.h"
 #include "engine/testing/test_driver.h"
@@ -20,55 +16,44 @@
 #include "game/services/online_helper.h"
 #include "game/services/timer_helper.h"
 #include "game/services/user_profile_manager.h"
+#include "server/embedded_server.h"
 #include "tests/game/ui/ui_test_env.h"
 
 namespace {
 
 constexpr rules::Seconds kDay = 86400;
 
-// Stands in for the game server: profiles by user name, a settable clock.
-class ServerStandIn {
+// The game server as the game runs it by default: in this process, on loopback, SQLite in a
+// file of the test's folder, with a clock the test sets.
+class TestServer {
  public:
-  ServerStandIn()
-      : server_([this](const eng::LoopbackHttpServer::Request& r) { return answer(r); }) {}
-  std::string url() const { return server_.url(); }
-  std::atomic<rules::Seconds> now{1766000000};
-  std::atomic<bool> down{false};
-  std::map<std::string, std::string> profiles;  // user name -> document JSON
-  std::mutex mutex;
-  int inserts = 0;
+  explicit TestServer(const std::string& path) : server_(path) {
+    std::string error;
+    started_ = server_.start(&error);
+    EXPECT_TRUE(started_) << error;
+    setNow(1766000000);
+  }
+  std::string url() const { return server_.baseUrl(); }
+  // The server's clock reads `t` (and a quarter of a second) from now on, moving on in real time.
+  void setNow(rules::Seconds t) {
+    server_.setClockOffset(0);
+    server_.setClockOffset(static_cast<double>(t) + 0.25 - server_.now());
+    now_ = t;
+  }
+  rules::Seconds now() const { return now_; }
 
  private:
-  eng::LoopbackHttpServer::Reply answer(const eng::LoopbackHttpServer::Request& r) {
-    if (down) return {503, "", false};
-    if (r.target == "/time/") return {200, std::to_string(now.load()), false};
-    eng::JsonValue body;
-    std::string error;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (r.target == "/db/find" && eng::JsonValue::parse(r.body, body, error)) {
-      std::string user = body["data"]["query"]["username"].asString();
-      auto it = profiles.find(user);
-      return {200, it == profiles.end() ? "[]" : "[" + it->second + "]", false};
-    }
-    if (r.target == "/db/insert" && eng::JsonValue::parse(r.body, body, error)) {
-      ++inserts;
-      profiles[body["data"]["docs"]["username"].asString()] = body["data"]["docs"].dump();
-      return {200, "", false};
-    }
-    if (r.target == "/db/update" && eng::JsonValue::parse(r.body, body, error)) {
-      profiles[body["data"]["document"]["username"].asString()] = body["data"]["document"].dump();
-      return {200, "", false};
-    }
-    return {200, "", false};
-  }
-  eng::LoopbackHttpServer server_;
+  longgu::server::EmbeddedServer server_;
+  bool started_ = false;
+  rules::Seconds now_ = 0;
 };
 
 class LoginFlow : public gametest::UiTestEnv {
  protected:
   void SetUp() override {
     UiTestEnv::SetUp();
-    GameSettings::setServerBaseUrl(server.url());
+    server = std::make_unique<TestServer>(dir() + "/server.sqlite");
+    GameSettings::setServerBaseUrl(server->url());
     Helper::isOnline() = true;
     Helper::isLoginSuccess() = false;
     Helper::uid().clear();
@@ -82,6 +67,8 @@ class LoginFlow : public gametest::UiTestEnv {
     TimerHelper::state() = TimerState{};
     Helper::isLoginSuccess() = false;
     Helper::uid().clear();
+    eng::HttpClient::shared().waitIdle();
+    server.reset();  // before its folder goes
     UiTestEnv::TearDown();
   }
 
@@ -135,7 +122,20 @@ class LoginFlow : public gametest::UiTestEnv {
     Helper::uid().clear();
   }
 
-  ServerStandIn server;
+  // Whether the server has an account of this name: a find without credentials answers no
+  // document exactly when there is none (and is refused when there is one).
+  bool serverHasAccount(const std::string& name) {
+    bool answered = false, found = true;
+    OnlineHelper::send(OnlineHelper::findProfile(name), nullptr, [&](const eng::HttpResponse* r) {
+      answered = true;
+      found = !(r && r->succeed && r->data == "[]");
+    });
+    driver->stepHttpAnswers();
+    EXPECT_TRUE(answered);
+    return found;
+  }
+
+  std::unique_ptr<TestServer> server;
   std::unique_ptr<DesktopPlatform> platform;
 };
 
@@ -163,7 +163,7 @@ TEST_F(LoginFlow, FirstTapOnlyLogsInOnThePlatform) {
   driver->stepFrames(30);
   EXPECT_TRUE(Helper::isLoginSuccess());
   EXPECT_EQ(Helper::uid(), *platform->userId());
-  EXPECT_TRUE(server.profiles.empty());
+  EXPECT_FALSE(serverHasAccount(Helper::uid()));
   EXPECT_FALSE(overlayUp());
   EXPECT_EQ(driver->runningSceneName(), "Loading");
 }
@@ -171,26 +171,26 @@ TEST_F(LoginFlow, FirstTapOnlyLogsInOnThePlatform) {
 TEST_F(LoginFlow, NewAccountReachesTheStarterChoiceAndTheNextStartTheHub) {
   ASSERT_TRUE(playUntilEntered());
   EXPECT_EQ(driver->runningSceneName(), "SelectHeroMenu");
-  EXPECT_EQ(server.inserts, 1);
+  EXPECT_TRUE(serverHasAccount(Helper::uid()));
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
   const std::string password = p->password;
   EXPECT_EQ(p->username, *platform->userId());
   EXPECT_EQ(p->email, "defult");
-  EXPECT_EQ(p->createTime, 1766000000);
-  EXPECT_EQ(p->loginTime, 1766000000);
+  // The server's clock moves on in real time from the moment the test set it.
+  EXPECT_NEAR(p->createTime, 1766000000, 2);
+  EXPECT_EQ(p->loginTime, p->createTime);
   EXPECT_EQ(password.size(), 24u);
   EXPECT_TRUE(TimerHelper::isLoad());
   EXPECT_EQ(TutorialHelper::tutorialIndex(), 0);
   finishTutorial();
 
   restart();
-  server.now = 1766000000 + 3600;
+  server->setNow(1766000000 + 3600);
   ASSERT_TRUE(playUntilEntered());
   EXPECT_EQ(driver->runningSceneName(), "MainMenu");
-  EXPECT_EQ(server.inserts, 1);
   p = UserProfileManager::loadProfile();
   EXPECT_EQ(p->password, password);
-  EXPECT_EQ(p->loginTime, 1766000000 + 3600);
+  EXPECT_NEAR(p->loginTime, 1766000000 + 3600, 2);
   EXPECT_EQ(TutorialHelper::tutorialIndex(), -1);
   EXPECT_NE(platform->lastRoleData().find("\"roleId\":\"" + p->username + "\""), std::string::npos);
 }
@@ -262,7 +262,7 @@ TEST_F(LoginFlow, LoginOnAnotherUtcDateResetsTheDailyLogAndCountsTheDay) {
     UserProfileManager::saveProfile(p.get());
     driver->stepHttpAnswers();
     restart();
-    server.now = 1766000000 + (day + 1) * kDay;
+    server->setNow(1766000000 + (day + 1) * kDay);
     ASSERT_TRUE(playUntilEntered());
     p = UserProfileManager::loadProfile();
     EXPECT_EQ(p->levelTimes, "_") << day;
@@ -274,7 +274,7 @@ TEST_F(LoginFlow, LoginOnAnotherUtcDateResetsTheDailyLogAndCountsTheDay) {
   UserProfileManager::saveProfile(p.get());
   driver->stepHttpAnswers();
   restart();
-  server.now = server.now + 60;
+  server->setNow(server->now() + 60);
   ASSERT_TRUE(playUntilEntered());
   p = UserProfileManager::loadProfile();
   EXPECT_EQ(p->levelTimes, "__level3_");
@@ -292,27 +292,29 @@ TEST_F(LoginFlow, BackToTheForegroundRefreshesTheTimeAndCatchesUp) {
   p->energy = 100;
   UserProfileManager::saveProfile(p.get());
   const rules::Seconds due = p->energyRecover;
-  ASSERT_EQ(due, 1766000000 + 300);
+  ASSERT_EQ(due, static_cast<rules::Seconds>(p->loginTime) + 300);
   driver->stepSeconds(10);  // ten seconds of play
   EXPECT_NEAR(TimerHelper::energyRecoverTime(), 290, 1e-6);
 
   AppDelegate app;
   app.applicationDidEnterBackground();
-  server.now = due + 650;  // away long enough for three points
+  server->setNow(due + 650);  // away long enough for three points
   app.applicationWillEnterForeground();
   EXPECT_EQ(TimerHelper::reRefType(), "All");
   driver->stepHttpAnswers();
   p = UserProfileManager::loadProfile();
   EXPECT_EQ(p->energy, 103);
   EXPECT_EQ(p->energyRecover, due + 900);
-  EXPECT_NEAR(TimerHelper::energyRecoverTime(), 250, 1e-6);
+  // The server's clock moves on in real time while the test runs: a second or two at most.
+  EXPECT_NEAR(TimerHelper::energyRecoverTime(), 250, 2);
   EXPECT_EQ(TimerHelper::reRefType(), "");
   EXPECT_TRUE(TimerHelper::isLoad());
   // The countdown goes on from there, also at battle speed 2.
   driver->director().getScheduler().setTimeScale(2);
+  const double before = TimerHelper::energyRecoverTime();
   driver->stepSeconds(125);  // 250 s of scheduler time, 125 real seconds of countdown each 1/2
   driver->director().getScheduler().setTimeScale(1);
-  EXPECT_NEAR(TimerHelper::energyRecoverTime(), 125, 0.51);
+  EXPECT_NEAR(TimerHelper::energyRecoverTime(), before - 125, 0.51);
 }
 
 }  // namespace

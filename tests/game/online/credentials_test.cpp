@@ -10,16 +10,13 @@
 
 namespace {
 
-TEST(CredentialsTest, Base64OfEveryTailLength) {
-  const std::pair<std::string, std::string> cases[] = {{"", ""},
-                                                       {"f", "Zg=="},
-                                                       {"fo", "Zm8="},
-                                                       {"foo", "Zm9v"},
-                                                       {"foob", "Zm9vYg=="},
-                                                       {"fooba", "Zm9vYmE="},
-                                                       {"foobar", "Zm9vYmFy"},
-                                                       {std::string("\xff\x00\x80", 3), "/wCA"}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(online::base64(in), out) << in;
+TEST(CredentialsTest, BasicHeaderOfUserAndPassword) {
+  EXPECT_EQ(online::basicAuthorization("player1", "pw"), "Authorization: Basic cGxheWVyMTpwdw==");
+  // Every tail length of base64, and bytes beyond ASCII.
+  EXPECT_EQ(online::basicAuthorization("a", ""), "Authorization: Basic YTo=");
+  EXPECT_EQ(online::basicAuthorization("a", "b"), "Authorization: Basic YTpi");
+  EXPECT_EQ(online::basicAuthorization("a", "bc"), "Authorization: Basic YTpiYw==");
+  EXPECT_EQ(online::basicAuthorization("玩", "x"), "Authorization: Basic 546pOng=");
 }
 
 TEST(CredentialsTest, AuthorizeAddsOneHeaderAndReplacesAnOldOne) {
@@ -27,7 +24,7 @@ TEST(CredentialsTest, AuthorizeAddsOneHeaderAndReplacesAnOldOne) {
   r.headers = {"Content-Type: application/json; charset=utf-8"};
   online::authorize(r, "玩家", "p:w");
   ASSERT_EQ(r.headers.size(), 2u);
-  EXPECT_EQ(r.headers[1], "Authorization: Basic " + online::base64("玩家:p:w"));
+  EXPECT_EQ(r.headers[1], online::basicAuthorization("玩家", "p:w"));
   online::authorize(r, "u", "second");
   ASSERT_EQ(r.headers.size(), 2u);
   EXPECT_EQ(r.headers[1], online::basicAuthorization("u", "second"));
