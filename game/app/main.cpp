@@ -21,8 +21,7 @@
 #include "game/app/session_setup.h"
 #include "game/screens/battle/fight_menu.h"
 #include "game/screens/login/loading.h"
-#include "game/screens/ui/confirm.h"
-#include "game/screens/ui/view_popup_helper.h"
+#include "game/screens/ui/exit_dialog.h"
 #include "game/services/desktop_platform.h"
 #include "game/services/game_settings.h"
 #include "game/services/helper.h"
@@ -70,22 +69,6 @@ eng::RefPtr<eng::Scene> offlineFirstScene() {
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
   Helper::currentLevel() = profile->gameLevel > 0 ? profile->gameLevel : 1;
   return FightMenu::scene();
-}
-
-// The platform's exit dialog on a desktop: the game's question dialog over the running scene.
-void askOnScreen(const std::string& question, std::function<void()> yes) {
-  eng::Scene* scene = eng::Director::shared().getRunningScene();
-  if (!scene) return;
-  auto dialog = Confirm::create();
-  dialog->initLayer(
-      question,
-      [yes](Confirm* self, eng::Node* sender) {
-        self->btnConfirmCallback(sender);
-        yes();
-      },
-      0.7f);
-  ViewPopupHelper::popupShow(dialog->getUILayer());
-  scene->addChild(dialog, 1000);
 }
 
 [[noreturn]] void usage(const std::string& message) {
@@ -193,7 +176,7 @@ int main(int argc, char** argv) {
   DesktopPlatform::Options platformOptions;
   platformOptions.dataFolder = eng::FileUtils::shared().writablePath();
   platformOptions.user = user;
-  platformOptions.ask = askOnScreen;
+  platformOptions.ask = askOverRunningScene;
   std::function<void()> quit = [] { eng::Director::shared().stopAnimation(); };
   platformOptions.quit = [&quit] { quit(); };
   DesktopPlatform platform(platformOptions);

@@ -10,6 +10,7 @@
 #include "game/screens/login/loading.h"
 #include "game/screens/login/login.h"
 #include "game/screens/ui/confirm.h"
+#include "game/screens/ui/exit_dialog.h"
 #include "game/screens/ui/load_menu.h"
 #include "game/screens/ui/tutorial_helper.h"
 #include "game/services/desktop_platform.h"
@@ -315,6 +316,58 @@ TEST_F(LoginFlow, BackToTheForegroundRefreshesTheTimeAndCatchesUp) {
   driver->stepSeconds(125);  // 250 s of scheduler time, 125 real seconds of countdown each 1/2
   driver->director().getScheduler().setTimeScale(1);
   EXPECT_NEAR(TimerHelper::energyRecoverTime(), before - 125, 0.51);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginFlow, AnAnswerAfterTheLoginLeftIsDropped) {
+  start();
+  driver->stepSeconds(1.1);
+  driver->tapWidget("bg_ImageView");
+  driver->stepFrames(2);
+  driver->tapWidget("bg_ImageView");  // the find is on its way
+  ASSERT_TRUE(overlayUp());
+  // The screen goes before the answer is handed over.
+  auto elsewhere = eng::Scene::create();
+  elsewhere->setName("Elsewhere");
+  driver->director().replaceScene(elsewhere);
+  driver->stepFrames(1);
+  driver->stepHttpAnswers();
+  driver->stepSeconds(12);  // past the time-out too
+  EXPECT_EQ(driver->runningSceneName(), "Elsewhere");
+  EXPECT_FALSE(serverHasAccount(Helper::uid()));  // no insert followed the dropped answer
+}
+
+TEST_F(LoginFlow, AnOperatorsFixedPasswordReplacesTheDeviceMadeOne) {
+  GameSettings::setServerAccountPassword("operator-set-pw");
+  ASSERT_TRUE(playUntilEntered());
+  EXPECT_EQ(UserProfileManager::loadProfile()->password, "operator-set-pw");
+}
+
+TEST_F(LoginFlow, TheExitDialogAsksBeforeTheGameEnds) {
+  int quits = 0;
+  DesktopPlatform::Options o;
+  o.dataFolder = dir();
+  o.ask = askOverRunningScene;
+  o.quit = [&] { ++quits; };
+  DesktopPlatform exiting(o);
+  GameProxy::install(&exiting);
+  start();
+  ExitCallBackImpl callback;
+  GameProxy::Exit(&callback);
+  driver->stepSeconds(0.6);
+  EXPECT_EQ(message(), DesktopPlatform::kExitQuestion);
+  ASSERT_TRUE(driver->tapWidget("cancel_Button"));
+  driver->stepSeconds(0.6);
+  EXPECT_EQ(quits, 0);
+  GameProxy::Exit(&callback);
+  driver->stepSeconds(0.6);
+  ASSERT_TRUE(driver->tapWidget("confirm_Button"));
+  driver->stepSeconds(0.6);
+  EXPECT_EQ(quits, 1);
+  GameProxy::install(platform.get());
 }
 
 }  // namespace
