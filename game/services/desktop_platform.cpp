@@ -123,7 +123,8 @@ void DesktopPlatform::post(std::function<void()> task) {
 
 void DesktopPlatform::setUserListener(VLUserListener* listener) {
   listener_ = listener;
-  eng::log("JNIMsg: setUserListener完毕");
+  // A screen clearing its listener as it goes is not a registration.
+  if (listener) eng::log("JNIMsg: setUserListener完毕");
 }
 
 void DesktopPlatform::login(const std::string&) {
