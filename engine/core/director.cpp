@@ -17,12 +17,10 @@ struct Director::Transition {
   Color3B color;
 };
 
-Director::Director() {}
+Director::Director() : link_(make<DirectorLink>()) { link_->director = this; }
 
 Director::~Director() {
-  // Scenes end while this director is still the current one, so nodes can unschedule.
-  Director* previous = current_;
-  current_ = this;
+  // Scenes end while the link still leads here, so their nodes can unschedule.
   if (transition_) {
     transition_->out->onExit();
     transition_->out->cleanup();
@@ -39,7 +37,8 @@ Director::~Director() {
   actions_.removeAllActions();
   scheduler_.unscheduleAll();
   touches_.removeAll();
-  current_ = previous == this ? nullptr : previous;
+  link_->director = nullptr;
+  if (current_ == this) current_ = nullptr;
 }
 
 Director& Director::createShared() {
@@ -75,6 +74,7 @@ void Director::runWithScene(const RefPtr<Scene>& scene) {
     return;
   }
   running_ = scene;
+  running_->adoptDirector(*this);
   running_->onEnter();
   running_->onEnterTransitionDidFinish();
 }
@@ -86,6 +86,7 @@ void Director::replaceScene(const RefPtr<Scene>& scene) {
     return;
   }
   next_ = scene;
+  next_->adoptDirector(*this);
 }
 
 void Director::replaceSceneWithFade(const RefPtr<Scene>& scene, float duration, Color3B color) {
@@ -99,6 +100,7 @@ void Director::replaceSceneWithFade(const RefPtr<Scene>& scene, float duration, 
   auto t = std::make_unique<Transition>();
   t->out = running_;
   t->in = scene;
+  t->in->adoptDirector(*this);
   t->duration = duration;
   t->color = color;
   transition_ = std::move(t);

@@ -33,7 +33,9 @@ class Director {
   Director& operator=(const Director&) = delete;
 
   // The process-wide director; created on first use. resetShared() ends the current one
-  // (its scenes are destroyed) and starts a new one: tests call it between cases.
+  // (its scenes are destroyed) and starts a new one: tests call it between cases. Nodes reach
+  // their own director through their tree; other directors may live beside this one (each
+  // steps only its own scenes, schedules and actions).
   // Inline: every node, action and armature asks for it, many times a frame.
   static Director& shared() { return current_ ? *current_ : createShared(); }
   static Director* current() { return current_; }
@@ -80,6 +82,9 @@ class Director {
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
 
+  // The handle this director's nodes keep (see Node::getDirector).
+  const RefPtr<DirectorLink>& link() const { return link_; }
+
   Scheduler& getScheduler() { return scheduler_; }
   ActionManager& getActionManager() { return actions_; }
   TouchDispatcher& getTouchDispatcher() { return touches_; }
@@ -120,6 +125,7 @@ class Director {
   bool paused_ = false;
   bool animating_ = true;
 
+  RefPtr<DirectorLink> link_;
   Scheduler scheduler_;
   ActionManager actions_;
   TouchDispatcher touches_;

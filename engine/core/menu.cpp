@@ -48,7 +48,7 @@ void Menu::setTouchPriority(int p) {
   if (handler_) {
     handler_->priority = p;
     if (running_) {
-      auto& td = Director::shared().getTouchDispatcher();
+      auto& td = director().getTouchDispatcher();
       td.remove(handler_.get());
       td.add(handler_, this);
     }

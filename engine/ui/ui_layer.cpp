@@ -113,7 +113,8 @@ void UILayer::onExit() {
 }
 
 UILayer* UILayer::topmostTaker(const Touch& t, Widget** hit) const {
-  Scene* scene = Director::shared().getRunningScene();
+  Director* d = getDirector();
+  Scene* scene = d ? d->getRunningScene() : nullptr;
   if (!scene) return nullptr;
   std::vector<Node*> order;
   drawOrder(scene, order);
