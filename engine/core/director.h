@@ -40,6 +40,11 @@ class Director {
   static Director& shared() { return current_ ? *current_ : createShared(); }
   static Director* current() { return current_; }
   static void resetShared();
+  // The current director's visible size, or the design size when there is none yet (new scenes
+  // and layers take it without making a director).
+  static Size currentWinSize() {
+    return current_ ? current_->getWinSize() : Size{kDesignWidth, kDesignHeight};
+  }
 
   // Window size in pixels; the design height of 768 points fills it (fixed-height policy).
   void setWindowSize(Size pixels);

@@ -38,7 +38,7 @@ void MenuItem::activate() {
 Menu::Menu() {
   setIgnoreAnchorPointForPosition(true);
   setAnchorPoint({0.5f, 0.5f});
-  setContentSize(Director::shared().getWinSize());
+  setContentSize(Director::currentWinSize());
 }
 
 RefPtr<Menu> Menu::create() { return make<Menu>(); }

@@ -89,17 +89,13 @@ bool Node::insertChild(const RefPtr<Node>& child, int z, const int* tag, const s
   const char* why = nullptr;
   if (!child) {
     why = "the child is null";
-  } else if (child->parent_) {
-    why = "it already has a parent; remove it from there first";
-  } else if (child->running_) {
-    why = "it is running as a scene";
   } else {
-    for (const Node* a = this; a; a = a->parent_)
-      if (a == child.get()) {
+    for (const Node* a = this; a && !why; a = a->parent_)
+      if (a == child.get())
         why = a == this ? "a node cannot be its own child"
                         : "it is an ancestor of the parent: adding it would make a cycle";
-        break;
-      }
+    if (!why && child->parent_) why = "it already has a parent; remove it from there first";
+    if (!why && child->running_) why = "it is running as a scene";
   }
   if (why) {
     log("Error: Node::addChild of %s to %s refused: %s", describe(child.get()).c_str(),

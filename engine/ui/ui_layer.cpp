@@ -52,7 +52,7 @@ UILayer::UILayer() {
   root_ = Layout::create();
   root_->setName("root");
   root_->setAnchorPoint({0, 0});
-  root_->setContentSize(Director::shared().getWinSize());
+  root_->setContentSize(Director::currentWinSize());
   Node::addChild(root_);
   installHandler();
 }
