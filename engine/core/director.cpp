@@ -52,10 +52,44 @@ void Director::resetShared() {
   current_ = nullptr;
 }
 
+namespace {
+
+// The fixed-height rule applied again after a resize: window-sized containers at the origin
+// (layers: they place their origin whatever the anchor) take the new visible size and their
+// children are looked at in turn; anything else keeps its place relative to the middle of the
+// visible area, as the 1024-point-wide layouts are centred.
+void relayout(Node* n, Size from, Size to) {
+  constexpr float kTolerance = 0.5f;
+  for (const auto& c : n->getChildren()) {
+    Size s = c->getContentSize();
+    Vec2 p = c->getPosition();
+    const bool fills = std::fabs(s.width - from.width) < kTolerance &&
+                       std::fabs(s.height - from.height) < kTolerance &&
+                       std::fabs(p.x) < kTolerance && std::fabs(p.y) < kTolerance &&
+                       c->isIgnoreAnchorPointForPosition();
+    if (fills) {
+      c->setContentSize(to);
+      relayout(c.get(), from, to);
+    } else {
+      c->setPositionX(p.x + (to.width - from.width) / 2);
+    }
+  }
+}
+
+}  // namespace
+
 void Director::setWindowSize(Size pixels) {
   if (pixels.width <= 0 || pixels.height <= 0) return;
+  const Size before = winSize_;
   windowPixels_ = pixels;
   winSize_ = {pixels.width * kDesignHeight / pixels.height, kDesignHeight};
+  if (std::fabs(winSize_.width - before.width) < 0.5f) return;
+  for (Scene* s : {running_.get(), next_.get(), transition_ ? transition_->out.get() : nullptr,
+                   transition_ ? transition_->in.get() : nullptr}) {
+    if (!s) continue;
+    s->setContentSize(winSize_);
+    relayout(s, before, winSize_);
+  }
 }
 
 Vec2 Director::pixelsToPoints(Vec2 px) const {

@@ -47,6 +47,9 @@ class Director {
   }
 
   // Window size in pixels; the design height of 768 points fills it (fixed-height policy).
+  // A change of the visible width lays the running scenes out again by the same rule:
+  // window-sized containers at the origin follow the new size, the rest keeps its place
+  // relative to the middle (layouts are 1024 points wide and centred).
   void setWindowSize(Size pixels);
   Size getWindowSizeInPixels() const { return windowPixels_; }
   // Visible size in points: (window width x 768 / window height, 768).

@@ -169,9 +169,17 @@ UserProfile* UserProfileManager::saveProfile(UserProfile* profile) {
   // while the server gets the real profile.
   if (!store.getBool(kIsHave)) store.setBool(kIsHave, true);
   writeFields(store, *profile);
-  if (!store.flush()) eng::log("saveProfile: the settings store could not be written");
+  // A refused flush keeps every write pending (the next save retries them) and the store's
+  // listener tells the player; it is never taken for a save.
+  if (!store.flush())
+    eng::log("saveProfile: the profile was not saved: %s", store.lastError().c_str());
   if (Helper::isOnline) OnlineHelper::postUpdateRequest(nullptr, *profile);
   return profile;
+}
+
+bool UserProfileManager::isSaved() {
+  const eng::SettingsStore& store = eng::SettingsStore::shared();
+  return store.pendingCount() == 0 && store.lastError().empty();
 }
 
 std::string UserProfileManager::ArrayToString(const CreatureRoster* array) {

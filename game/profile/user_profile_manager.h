@@ -19,7 +19,11 @@ class UserProfileManager {
   // A new profile read from the store; on a first start, the defaults (which are saved).
   static eng::RefPtr<UserProfile> loadProfile();
   // Writes every field, flushes and, when Helper::isOnline, posts the profile. Returns `profile`.
+  // A save the store refuses (read-only file or folder, full disk) is not done: the writes stay
+  // pending for the next save, and the store's flush listener (SaveNotices) tells the player.
   static UserProfile* saveProfile(UserProfile* profile);
+  // Whether everything saved so far is on disk.
+  static bool isSaved();
 
   // Creature list codec: entries "id_category_level_location_addDamage_addHp_addSpeed_ex",
   // each followed by ";". A piece with fewer than eight fields is logged and skipped; the
