@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/param_name.h"
 #include "tests/tools/run_command.h"
 
 namespace {
@@ -106,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{"--team 1_2_3", 2, "team entry \"1_2_3\""},
                     BadArgs{"--enemies Nobody_1_0_0.5", 2, "enemy slot 1"},
                     BadArgs{"--replay /nonexistent/r.json", 2, "cannot read /nonexistent/r.json"},
-                    BadArgs{"--help", 0, "--runs N"}));
+                    BadArgs{"--help", 0, "--runs N"}),
+    testsupport::ReadableName());
 
 }  // namespace

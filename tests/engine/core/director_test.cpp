@@ -2,6 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/testing/test_driver.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedHeight,
                                          WindowCase{{1280, 768}, 1280, 128},
                                          WindowCase{{1366, 768}, 1366, 171},
                                          WindowCase{{1920, 1080}, 1365.333f, 170},
-                                         WindowCase{{2048, 1536}, 1024, 0}));
+                                         WindowCase{{2048, 1536}, 1024, 0}),
+                         testsupport::ReadableName());
 
 TEST(Director, FadeKeepsTheOldSceneForHalfASecond) {
   TestDriver d;

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_layer.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailCase{"step many\n", "bad frame count"},
                     FailCase{"jump go_Button\n", "unknown command"},
                     FailCase{"expect-bright go_Button maybe\n", "expects true or false"},
-                    FailCase{"expect-store nothing.here x\n", "the store holds \"\""}));
+                    FailCase{"expect-store nothing.here x\n", "the store holds \"\""}),
+    testsupport::ReadableName());
 
 TEST_F(ScriptRunnerTest, LaterLinesDoNotRunAfterAFailure) {
   EXPECT_FALSE(run("expect-scene Other\ntap go_Button\n"));

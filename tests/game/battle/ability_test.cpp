@@ -1,8 +1,8 @@
+#include "tests/support/param_name.h"
 // The ability framework (trigger roll, standard attack, knock-back, thorns) and the catalogue.
 
-#include "game/battle/ability.h"
-
 #include "game/battle/abilities.h"
+#include "game/battle/ability.h"
 #include "tests/game/battle/battle_test_env.h"
 
 namespace battletest {
@@ -123,7 +123,8 @@ TEST_P(ThornTest, AttackerHurtsItselfByTheTargetsSpecies) {
 INSTANTIATE_TEST_SUITE_P(Species, ThornTest,
                          testing::Values(ThornCase{12, 8}, ThornCase{13, 15}, ThornCase{14, 40},
                                          ThornCase{15, 40}, ThornCase{16, 60}, ThornCase{17, 60},
-                                         ThornCase{11, 0}, ThornCase{18, 0}));
+                                         ThornCase{11, 0}, ThornCase{18, 0}),
+                         testsupport::ReadableName());
 
 TEST_F(AbilityTest, ThornHitCanKillTheAttacker) {
   auto a = actor(76, 0, 1, kAlways);
@@ -214,7 +215,8 @@ TEST_P(SplashTest, TwoRollsSplashOnTheFrontSlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SplashTest,
-                         testing::Values(SplashCase{true, 10, 20}, SplashCase{false, 10, 0}));
+                         testing::Values(SplashCase{true, 10, 20}, SplashCase{false, 10, 0}),
+                         testsupport::ReadableName());
 
 TEST_F(AbilityTest, QuantumCannonStrikesTheLowestHpTheEarlierOfATie) {
   auto a = actor(48, 0, 1, kAlways);
@@ -434,7 +436,8 @@ TEST_P(SoulPowerTest, KillsBelowTheThresholdAfterTheHit) {
 // 20 of 100 is not below 0.2f in single precision (in double 0.2 < 0.2f would hold).
 INSTANTIATE_TEST_SUITE_P(Values, SoulPowerTest,
                          testing::Values(SoulCase{19, true}, SoulCase{20, false},
-                                         SoulCase{50, false}, SoulCase{1, true}));
+                                         SoulCase{50, false}, SoulCase{1, true}),
+                         testsupport::ReadableName());
 
 TEST_F(AbilityTest, ProtectSetsTheOwnersReductionInSinglePrecision) {
   auto a = actor(64, 1, 1);

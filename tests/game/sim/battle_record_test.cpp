@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/param_name.h"
+
 namespace {
 
 BattleSetup sample() {
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "frame order"},
         BadRecord{HEAD R"("team": [], "inputs": [{"frame": 3, "kind": "speed", "value": 4}]})",
                   "a speed is 1, 2 or 3"},
-        BadRecord{HEAD R"("team": [], "speed": 0, "inputs": []})", "\"speed\" must be"}));
+        BadRecord{HEAD R"("team": [], "speed": 0, "inputs": []})", "\"speed\" must be"}),
+    testsupport::ReadableName());
 #undef HEAD
 
 struct InputCase {
@@ -90,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"77:revive", true, {77, BattleInput::Kind::kRevive, 0}},
                     InputCase{"77:speed=4", false, {}}, InputCase{"-1:revive", false, {}},
                     InputCase{"x:revive", false, {}}, InputCase{"12", false, {}},
-                    InputCase{"12:speed=22", false, {}}, InputCase{"12:dance", false, {}}));
+                    InputCase{"12:speed=22", false, {}}, InputCase{"12:dance", false, {}}),
+    testsupport::ReadableName());
 
 }  // namespace
