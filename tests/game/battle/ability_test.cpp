@@ -362,6 +362,7 @@ TEST_F(AbilityTest, CurePercentDamageHealsEveryoneTheDeadIncluded) {
   a->ability->cureHpCreature(own.get());
   EXPECT_EQ(a->hp, 40);  // int(50 x 0.6)
   EXPECT_EQ(cut->hp, 25);
+  EXPECT_EQ(dead->hp, 30) << "the dead are healed too";
   EXPECT_EQ(dead->location, BaseActor::kDeadLocation);
   // Numbers for the two living ones only (each in its own UI layer), plus their particles.
   EXPECT_GE(layer()->getChildrenCount(), children + 2);
