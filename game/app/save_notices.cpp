@@ -2,8 +2,8 @@
 
 #include "engine/core/director.h"
 #include "engine/services/log.h"
-#include "game/ui/confirm.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/confirm.h"
+#include "game/screens/ui/view_popup_helper.h"
 
 namespace SaveNotices {
 

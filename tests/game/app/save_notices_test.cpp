@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "engine/ui/label.h"
-#include "game/profile/user_profile_manager.h"
-#include "game/ui/confirm.h"
+#include "game/screens/ui/confirm.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/ui/ui_test_env.h"
 
 namespace {

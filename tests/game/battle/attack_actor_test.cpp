@@ -1,8 +1,9 @@
-#include "tests/support/param_name.h"
 // Hp changes, damage, healing, slows, heal cuts and debuff marks of the battle actors.
 
-#include "game/battle/attack_actor.h"
+#include "game/screens/battle/attack_actor.h"
+
 #include "tests/game/battle/battle_test_env.h"
+#include "tests/support/param_name.h"
 
 namespace battletest {
 namespace {
