@@ -2,16 +2,16 @@
 // Drives the engine on the headless back end: a fresh director per driver (optionally with its
 // own test environment: temporary store, resource paths, HTTP fakes), frames of exactly
 // 1/60 s (each first waiting, a bounded real time, for requests in flight: see
-// HttpClient::setFrameWait), touches at points, and a walk of the node tree. The UI layer adds
+// HeadlessHost), touches at points, and a walk of the node tree. The UI layer adds
 // widget helpers on top (the widget section below).
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/backend/headless/headless_host.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
-#include "engine/services/http_frame_wait.h"
 #include "engine/testing/test_environment.h"
 
 namespace eng {
@@ -87,7 +87,7 @@ class TestDriver {
   // Writes the current frame as a PNG through the installed screenshot function (the SDL back
   // end installs one: eng::sdl::installScreenshots()). False, with a log line, without one.
   bool screenshot(const std::string& path);
-  using ScreenshotFunction = bool (*)(Director&, const std::string& path);
+  using ScreenshotFunction = HeadlessHost::ScreenshotFunction;
   static void setScreenshotFunction(ScreenshotFunction f);
 
   // Widgets of the running scene, by name. "a_Panel/b_Button" seeks each segment below the
@@ -99,7 +99,9 @@ class TestDriver {
     return dynamic_cast<T*>(findWidget(name));
   }
   // Touches at a widget's centre in world coordinates. False, with lastError set, when the
-  // widget is missing. The touch goes through the dispatcher like a finger's.
+  // widget is missing or would not get the touch there: disabled (in its tree), not touch
+  // enabled, or covered at its centre by another receiver (lastError names it). A widget kept
+  // touchable while hidden still gets it. The touch goes through the dispatcher like a finger's.
   bool tapWidget(const std::string& name);
   bool pressWidget(const std::string& name);
   bool moveToWidget(const std::string& name);
@@ -124,9 +126,11 @@ class TestDriver {
 
  private:
   bool touchWidget(const std::string& name, int phase);
+  // Why a touch at the widget's centre would not reach it, or empty.
+  std::string whyNotTouchable(Widget* w) const;
   std::unique_ptr<TestEnvironment> env_;
-  // Frames wait for answers to requests in flight (HttpFrameWait::kHeadlessBudget at most).
-  HttpFrameWait networkWait_;
+  // After the environment: the director ends before the store and paths it may use.
+  std::unique_ptr<HeadlessHost> host_;
   Director* director_ = nullptr;
   mutable std::string lastError_;
 };
