@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/core/renderer.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/http_client.h"
 #include "engine/services/log.h"
@@ -36,6 +37,7 @@ const char* kUsage = R"(usage: longgu [options]
                     passed, 1 on the first failure
   --seed N          seed of the random source (default: the clock)
   --frames N        close the window after N frames (smoke tests)
+  --show-names      write asset and widget names on the placeholders of absent art
   --help            this text
 )";
 
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
     } else if (a == "--frames") {
       frames = std::strtol(value().c_str(), nullptr, 10);
       if (frames < 1) usage("--frames expects a positive number");
+    } else if (a == "--show-names") {
+      eng::PlaceholderHints::shared().setShowNames(true);
     } else if (a == "--seed") {
       seed = std::strtoull(value().c_str(), nullptr, 10);
       seeded = true;

@@ -492,6 +492,19 @@ void SdlRenderer::drawImage(const Affine& world, const std::string& image, const
   emit(src->texture, v, 1);
 }
 
+void SdlRenderer::drawParticle(const Affine& world, const std::string& image, const Rect& rect,
+                               Color3B tint, uint8_t opacity) {
+  if (opacity == 0) return;
+  if (resolve(image)) {
+    drawImage(world, image, rect, tint, opacity, "");
+    return;
+  }
+  // Without its picture a particle is a soft square of its own colour: no box, no label.
+  SDL_Vertex v[4];
+  quad(toPixels(world), rect, {tint.r, tint.g, tint.b, static_cast<Uint8>(opacity * 3 / 4)}, v);
+  emit(nullptr, v, 1);
+}
+
 namespace {
 bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 }  // namespace
@@ -540,13 +553,15 @@ void SdlRenderer::drawAnimated(const Affine& world, const std::string& image, co
   // part of its name ("dragon_attack" -> "attack") is the second line.
   std::string key = image.empty() ? armature : image;
   const PlaceholderHint* hint = PlaceholderHints::shared().find(key);
-  std::string title = hint && !hint->label.empty() ? hint->label : armature;
+  const bool names = PlaceholderHints::shared().showNames();
+  std::string title = hint && !hint->label.empty() ? hint->label : names ? armature : "";
   std::string move = movement;
   if (move.compare(0, armature.size() + 1, armature + "_") == 0)
     move = move.substr(armature.size() + 1);
-  bool sameName = move.empty() || move == armature || move == title;
-  drawPlaceholder(posed, key, rect, tint, shown, sameName ? title : title + "\n" + move);
-  if (!movement.empty() && shown > 0) {
+  bool sameName = !names || move.empty() || move == armature || move == title;
+  bool effect = !hint || hint->shape == PlaceholderShape::kEffect;
+  drawPlaceholder(posed, key, rect, tint, shown, sameName ? title : title + "\n" + move, true);
+  if (!movement.empty() && shown > 0 && !effect) {
     SDL_Vertex v[4];
     quad(toPixels(world), {rect.minX(), rect.minY(), w * p, std::min(4.f, h / 8)},
          {255, 255, 255, static_cast<Uint8>(shown * 9 / 10)}, v);
@@ -555,9 +570,10 @@ void SdlRenderer::drawAnimated(const Affine& world, const std::string& image, co
 }
 
 void SdlRenderer::drawPlaceholder(const Affine& world, const std::string& image, const Rect& rect,
-                                  Color3B tint, uint8_t opacity, const std::string& label) {
+                                  Color3B tint, uint8_t opacity, const std::string& label,
+                                  bool animated) {
   ++stats_.placeholders;
-  PlaceholderLook look = placeholderLook(image, label);
+  PlaceholderLook look = placeholderLook(image, label, animated);
   Affine px = toPixels(world);
   float w = std::fabs(rect.size.width), h = std::fabs(rect.size.height);
   Rect r{std::min(rect.minX(), rect.maxX()), std::min(rect.minY(), rect.maxY()), w, h};
@@ -565,17 +581,62 @@ void SdlRenderer::drawPlaceholder(const Affine& world, const std::string& image,
   // label keep their on-screen size however the node is scaled.
   float sx = std::hypot(world.a, world.b), sy = std::hypot(world.c, world.d);
   if (sx < 1e-6f || sy < 1e-6f) return;
+  if (!shapeParts(look.shape).empty()) {
+    drawShape(px, r, look.shape, look.fill, tint, opacity);
+    if (look.label.empty()) return;
+    // The name sits on a dark plate across the silhouette's foot, so it reads on any colour.
+    float plateH = std::min(h * 0.3f, 30.f / sy);
+    Rect plate{r.minX() + w * 0.08f, r.minY() + h * 0.02f, w * 0.84f, plateH};
+    SDL_Vertex v[4];
+    quad(px, plate, {0, 0, 0, static_cast<Uint8>(opacity * 3 / 5)}, v);
+    emit(nullptr, v, 1);
+    drawPlaceholderLabel(world, plate, plate.size.width * sx, plate.size.height * sy, sy,
+                         look.label, modulate(look.text, tint, opacity), 0.62f);
+    return;
+  }
+  // An effect is a faint fill inside a clear outline; anything else a solid box.
+  uint8_t fillAlpha = look.translucent ? static_cast<uint8_t>(opacity * 2 / 9) : opacity;
+  uint8_t lineAlpha = look.translucent ? static_cast<uint8_t>(opacity * 4 / 5) : opacity;
   SDL_Vertex v[5 * 4];
-  quad(px, r, modulate(look.fill, tint, opacity), v);
+  quad(px, r, modulate(look.fill, tint, fillAlpha), v);
   float bx = std::min(2.0f / sx, w / 4), by = std::min(2.0f / sy, h / 4);
-  SDL_Color bc = modulate(look.border, tint, opacity);
+  SDL_Color bc = modulate(look.border, tint, lineAlpha);
   quad(px, {r.minX(), r.minY(), w, by}, bc, v + 4);
   quad(px, {r.minX(), r.maxY() - by, w, by}, bc, v + 8);
   quad(px, {r.minX(), r.minY() + by, bx, h - 2 * by}, bc, v + 12);
   quad(px, {r.maxX() - bx, r.minY() + by, bx, h - 2 * by}, bc, v + 16);
   emit(nullptr, v, 5);
+  if (look.label.empty()) return;
   float sw = (w - 2 * bx) * sx, sh = (h - 2 * by) * sy;  // the inner box on screen
-  if (look.label.empty() || sw < 8 || sh < 8) return;
+  drawPlaceholderLabel(world, r, sw, sh, sy, look.label,
+                       modulate(look.translucent ? look.border : look.text, tint, lineAlpha));
+}
+
+void SdlRenderer::drawShape(const Affine& px, const Rect& r, PlaceholderShape shape, Color3B fill,
+                            Color3B tint, uint8_t opacity) {
+  const std::vector<ShapePart>& parts = shapeParts(shape);
+  SDL_Vertex v[4];
+  for (const ShapePart& part : parts) {
+    auto ch = [&](uint8_t c) {
+      return static_cast<uint8_t>(std::clamp(static_cast<float>(c) * part.shade, 0.f, 255.f));
+    };
+    SDL_Color col = modulate({ch(fill.r), ch(fill.g), ch(fill.b)}, tint, opacity);
+    for (int i = 0; i < 4; ++i) {
+      Vec2 at{r.minX() + part.corners[i].x * r.size.width,
+              r.minY() + part.corners[i].y * r.size.height};
+      Vec2 p = px.apply(at);
+      v[i].position = {p.x, p.y};
+      v[i].color = col;
+      v[i].tex_coord = {0, 0};
+    }
+    emit(nullptr, v, 1);
+  }
+}
+
+void SdlRenderer::drawPlaceholderLabel(const Affine& world, const Rect& r, float sw, float sh,
+                                       float sy, const std::string& label, SDL_Color color,
+                                       float fraction) {
+  if (sw < 8 || sh < 8) return;
   // The label reads upright and unmirrored whatever the node's scale: it is laid out in a frame
   // at the box's centre whose up is the node's up.
   Vec2 centre = world.apply({r.midX(), r.midY()});
@@ -591,21 +652,20 @@ void SdlRenderer::drawPlaceholder(const Affine& world, const std::string& image,
   // is kept: placeholders are drawn every frame.
   int maxWidth = static_cast<int>((sw - 4) * scale_);
   int boxHeight = static_cast<int>(sh * scale_);
-  std::string key = look.label + '\x1f' + std::to_string(maxWidth) + 'x' +
+  std::string key = label + '\x1f' + std::to_string(fraction) + std::to_string(maxWidth) + 'x' +
                     std::to_string(boxHeight) + '@' + std::to_string(std::lround(scale_ * 1000));
   auto it = placeholderLayouts_.find(key);
   if (it == placeholderLayouts_.end()) {
     if (placeholderLayouts_.size() > 4096) placeholderLayouts_.clear();
     TextLayout layout;
-    for (float size = std::clamp(sh * 0.28f, 9.f, 22.f);; size -= 2) {
-      layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))),
-                              look.label, maxWidth);
+    for (float size = std::clamp(sh * fraction, 9.f, 22.f);; size -= 2) {
+      layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))), label,
+                              maxWidth);
       if (size <= 9 || (layout.height() <= boxHeight && layout.lines.size() <= 2)) break;
     }
     it = placeholderLayouts_.emplace(std::move(key), std::move(layout)).first;
   }
-  drawLayout(frame, it->second, {-sw / 2, -sh / 2, sw, sh}, 1, 1,
-             modulate(look.text, tint, opacity));
+  drawLayout(frame, it->second, {-sw / 2, -sh / 2, sw, sh}, 1, 1, color);
 }
 
 void SdlRenderer::drawLayout(const Affine& world, const TextLayout& layout, const Rect& box,

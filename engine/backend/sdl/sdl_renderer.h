@@ -34,6 +34,8 @@ class SdlRenderer : public Renderer {
   void drawRect(const Affine& world, const Rect& rect, Color4B color) override;
   void drawImage(const Affine& world, const std::string& image, const Rect& rect, Color3B tint,
                  uint8_t opacity, const std::string& placeholderLabel) override;
+  void drawParticle(const Affine& world, const std::string& image, const Rect& rect, Color3B tint,
+                    uint8_t opacity) override;
   void drawAnimated(const Affine& world, const std::string& image, const Rect& rect, Color3B tint,
                     uint8_t opacity, const std::string& placeholderLabel,
                     const std::string& movement, float progress) override;
@@ -102,7 +104,14 @@ class SdlRenderer : public Renderer {
   const Picture* picture(const std::string& file);
   std::optional<Source> resolve(const std::string& image);
   void drawPlaceholder(const Affine& world, const std::string& image, const Rect& rect,
-                       Color3B tint, uint8_t opacity, const std::string& label);
+                       Color3B tint, uint8_t opacity, const std::string& label,
+                       bool animated = false);
+  // A silhouette's pieces in the fill colour, scaled into `r`.
+  void drawShape(const Affine& px, const Rect& r, PlaceholderShape shape, Color3B fill,
+                 Color3B tint, uint8_t opacity);
+  // The placeholder's label laid out in the box `inner` (on-screen size sw x sh).
+  void drawPlaceholderLabel(const Affine& world, const Rect& inner, float sw, float sh, float sy,
+                            const std::string& label, SDL_Color color, float fraction = 0.28f);
   void drawLayout(const Affine& world, const TextLayout& layout, const Rect& box, int hAlign,
                   int vAlign, SDL_Color color);
   void submit(const BatchList& list);

@@ -301,11 +301,20 @@ TEST_F(Offscreen, MissingPicturesGetPlaceholdersThatTellThemApart) {
   EXPECT_FALSE(near(fillA, at(300 - 25, 100 - 25), 10));
   // The game's hint sets the colour.
   EXPECT_COLOR(at(500 - 25, 100 - 25), (Color4B{10, 200, 30, 255}));
-  // Labels are drawn: some pixel near the centre differs from the fill.
-  int ink = 0;
-  for (float y = 75; y < 125; ++y)
-    for (float x = 75; x < 125; ++x) ink += !near(at(x, y), fillA, 30);
-  EXPECT_GT(ink, 50);
+  // A picture's own name is a developer's view: written only when names are asked for, while
+  // the game's hint label is always written.
+  auto ink = [&](float cx, float cy, Color4B fill) {
+    int n = 0;
+    for (float y = cy - 25; y < cy + 25; ++y)
+      for (float x = cx - 25; x < cx + 25; ++x) n += !near(at(x, y), fill, 30);
+    return n;
+  };
+  EXPECT_EQ(ink(100, 100, fillA), 0);
+  EXPECT_GT(ink(500, 100, {10, 200, 30, 255}), 50);
+  PlaceholderHints::shared().setShowNames(true);
+  render();
+  PlaceholderHints::shared().setShowNames(false);
+  EXPECT_GT(ink(100, 100, fillA), 50);
 }
 
 TEST_F(Offscreen, ChineseLabelsLeaveInkInTheirBoxOnly) {
