@@ -16,9 +16,9 @@
 #include "engine/testing/test_driver.h"
 #include "game/app/app_delegate.h"
 #include "game/app/game_data.h"
-#include "game/battle/fight_menu.h"
 #include "game/data/helper.h"
 #include "game/profile/user_profile_manager.h"
+#include "game/screens/base/main_menu.h"
 #include "game/settings/game_settings.h"
 #ifdef LONGGU_HAVE_SDL
 #include "engine/backend/sdl/sdl_host.h"
@@ -49,17 +49,14 @@ std::string defaultDataDir() {
   return (std::filesystem::temp_directory_path() / "longgu").string();
 }
 
-// Until the login and the hub stand, the game opens on the battle of the player's frontier
-// stage, which leads on to the stage screen.
+// Until the login stands, the game opens on the hub with the profile kept on this machine.
 eng::RefPtr<eng::Scene> firstScene() {
   // A first start on this machine gets a new player's profile, starter creatures included.
   if (!eng::SettingsStore::shared().getBool("isHave")) {
     eng::RefPtr<UserProfile> fresh = UserProfileManager::initUserProfile();
     UserProfileManager::saveProfile(fresh.get());
   }
-  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  Helper::currentLevel = profile->gameLevel > 0 ? profile->gameLevel : 1;
-  return FightMenu::scene();
+  return MainMenu::scene();
 }
 
 [[noreturn]] void usage(const std::string& message) {

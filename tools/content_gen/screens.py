@@ -186,9 +186,9 @@ def main_menu(out):
         widget("level_Button", "Button", 463, 171, 139, 101, normal="", scale9=True,
                pressedZoom=True, children=[
                    image("pve_ImageView", 0, 10, 139, 101, "UI/main/pve.png", visible=False)]),
-        widget("hero_Button", "Button", 640, 215, 140, 110, normal="", scale9=True,
+        widget("hero_Button", "Button", 650, 225, 150, 130, normal="", scale9=True,
                pressedZoom=True, children=[
-                   image("hero_ImageView", 0, 5, 140, 110, "UI/main/hero.png",
+                   image("hero_ImageView", 0, 5, 150, 130, "UI/main/hero.png",
                          visible=False)]),
         button("gift_Button", 960, 620, 80, 64, "UI/main/gift", "礼包", 22, pressedZoom=True),
         button("mail_Button", 60, 620, 80, 64, "UI/main/mail", "邮件", 22, pressedZoom=True),

@@ -522,6 +522,10 @@ void SdlRenderer::drawAnimated(const Affine& world, const std::string& image, co
   std::string armature = placeholderLabel.substr(0, placeholderLabel.find(':'));
   std::string kind = movement;
   for (auto& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // A building's silhouette only breathes: it stands for a place, not an effect.
+  if (const PlaceholderHint* h = PlaceholderHints::shared().find(image.empty() ? armature : image);
+      h && !shapeParts(h->shape).empty())
+    kind = "stand";
   constexpr float kTwoPi = 6.2831853f;
   float p = std::clamp(progress, 0.f, 1.f);
   float w = rect.size.width, h = rect.size.height;

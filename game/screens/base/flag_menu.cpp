@@ -1,0 +1,84 @@
+#include "game/screens/base/flag_menu.h"
+
+#include "engine/services/log.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout_reader.h"
+#include "engine/ui/ui_layer.h"
+#include "game/data/helper.h"
+#include "game/data/records.h"
+#include "game/profile/owned_creature.h"
+#include "game/profile/user_profile.h"
+#include "game/profile/user_profile_manager.h"
+#include "game/rules/buildings.h"
+
+eng::RefPtr<FlagHead> FlagHead::create() {
+  auto head = eng::make<FlagHead>();
+  head->init();
+  return head;
+}
+
+bool FlagHead::init() {
+  setName("FlagHead");
+  auto ui = eng::UILayer::create();
+  ui->setName("FlagHead_UILayer");
+  addChild(ui);
+  uiLayer_ = ui.get();
+  std::string error;
+  root_ = ui->addLayout(kLayout, &error);
+  if (!root_) eng::log("FlagHead: %s", error.c_str());
+  return root_ != nullptr;
+}
+
+void FlagHead::initLayer(const OwnedCreature& c, float v) {
+  if (!root_) return;
+  if (auto* head = eng::requireWidget<eng::ImageView>(root_, "head_ImageView"))
+    head->loadTexture(Helper::getCreatureNameEn(c.category, "head_", ".png"),
+                      eng::TextureResType::Plist);
+  const CreatureBaseData* species = Helper::creatureData(c.category);
+  if (!species) {
+    eng::log("FlagHead: species %d has no record", c.category);
+    return;
+  }
+  const rules::FlagBonus b =
+      rules::flagBonus(*species, c.level, c.addDamage, c.addHp, c.addSpeed, v);
+  auto text = [this](const char* name, const std::string& value) {
+    if (auto* l = eng::requireWidget<eng::Label>(root_, name)) l->setText(value);
+  };
+  text("beforeAtk_Label", Helper::intToString(b.attackBefore));
+  text("afterAtk_Label", Helper::intToString(b.attackAfter));
+  text("beforeHp_Label", Helper::intToString(b.hpBefore));
+  text("afterHp_Label", Helper::intToString(b.hpAfter));
+  text("beforeSpd_Label", Helper::floatToString(b.speedBefore));
+  text("afterSpd_Label", Helper::floatToString(b.speedAfter));
+}
+
+FlagMenu::FlagMenu() : BuildingMenu({"flag", buildingrow::kFlag, kLayout, true, false}) {
+  setName("FlagMenu");
+}
+
+eng::RefPtr<FlagMenu> FlagMenu::create() {
+  auto menu = eng::make<FlagMenu>();
+  menu->initLayer();
+  return menu;
+}
+
+void FlagMenu::onViewFilled(int level) {
+  if (level <= 0 || !getUILayer()) return;
+  const BuildingBaseData* row = Helper::buildingData(buildingrow::kFlag + level);
+  const float value = row ? row->value : 0;
+  eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  for (const auto& creature : *p->creatureList) {
+    const int slot = creature->location;
+    if (slot <= 0) continue;
+    // One badge per slot: a new one replaces the one shown.
+    while (eng::Node* old = getUILayer()->getChildByTag(slot))
+      old->removeFromParentAndCleanup(true);
+    auto head = FlagHead::create();
+    head->setTag(slot);
+    head->setName("FlagHead" + std::to_string(slot));
+    head->initLayer(*creature, value);
+    head->setPosition(kBadgeX, kBadgeTop - kBadgeStep * static_cast<float>(slot));
+    getUILayer()->addChild(head);
+  }
+}
