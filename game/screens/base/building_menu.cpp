@@ -113,7 +113,11 @@ void BuildingMenu::initView(int level, const std::string& name, int base) {
     }
   } else {
     if (build) screens::onTap(build, [this](eng::Widget* w) { btnBuildCallback(w); });
-    if (upgrade) upgrade->setVisible(false);
+    // Hidden, and (drawn over the build button) untouchable too.
+    if (upgrade) {
+      upgrade->setVisible(false);
+      upgrade->setTouchEnabled(false);
+    }
     if (lock) lock->setEnabled(true);
   }
   onViewFilled(level);
