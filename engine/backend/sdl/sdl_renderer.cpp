@@ -179,7 +179,80 @@ void SdlRenderer::route(SDL_Texture* texture, const SDL_Vertex* v, size_t quadCo
     top.batches.append(texture, clip, v, quadCount * 4);
     return;
   }
+  if (firstQuad_) {
+    firstQuad_ = false;
+    if (!texture && takesTheClear(v, quadCount, clip)) {
+      clear_ = v[0].color;
+      if (quadCount == 1) return;
+      v += 4;
+      --quadCount;
+    }
+  }
+  while (!texture && quadCount > 0 && dimsTheFrame(v, clip)) {
+    darkenQueued(v[0].color.a);
+    v += 4;
+    --quadCount;
+  }
+  if (quadCount == 0) return;
+  if (!texture && !clip) {
+    for (size_t q = 0; q < quadCount; ++q) hideCovered(v + q * 4);
+  }
   screen_.append(texture, clip, v, quadCount * 4);
+}
+
+void SdlRenderer::hideCovered(const SDL_Vertex* f) {
+  constexpr float kMinSide = 128;  // smaller fills are not worth the scan
+  if (f[0].color.a != 255 || !upright(f)) return;
+  float x0 = std::min(f[0].position.x, f[2].position.x);
+  float x1 = std::max(f[0].position.x, f[2].position.x);
+  float y0 = std::min(f[0].position.y, f[2].position.y);
+  float y1 = std::max(f[0].position.y, f[2].position.y);
+  if (x1 - x0 < kMinSide || y1 - y0 < kMinSide) return;
+  for (size_t i = 0; i < screen_.count; ++i) {
+    auto& vs = screen_.items[i].vertices;
+    for (size_t q = 0; q + 3 < vs.size(); q += 4) {
+      SDL_Vertex* c = &vs[q];
+      if (c[0].color.a == 0) continue;
+      bool inside = true;
+      for (int k = 0; k < 4 && inside; ++k)
+        inside = c[k].position.x >= x0 && c[k].position.x <= x1 && c[k].position.y >= y0 &&
+                 c[k].position.y <= y1;
+      if (!inside) continue;
+      for (int k = 0; k < 4; ++k) c[k].color.a = 0;
+    }
+  }
+}
+
+bool SdlRenderer::dimsTheFrame(const SDL_Vertex* v, const std::optional<SDL_Rect>& clip) const {
+  const SDL_Color& c = v[0].color;
+  return c.r == 0 && c.g == 0 && c.b == 0 && c.a > 0 && c.a < 255 &&
+         takesTheClear(v, 1, clip, false);
+}
+
+void SdlRenderer::darkenQueued(uint8_t alpha) {
+  const unsigned keep = 255u - alpha;
+  auto scale = [keep](Uint8& channel) { channel = static_cast<Uint8>(channel * keep / 255); };
+  for (size_t i = 0; i < screen_.count; ++i) {
+    for (SDL_Vertex& vertex : screen_.items[i].vertices) {
+      scale(vertex.color.r);
+      scale(vertex.color.g);
+      scale(vertex.color.b);
+    }
+  }
+  scale(clear_.r);
+  scale(clear_.g);
+  scale(clear_.b);
+}
+
+bool SdlRenderer::takesTheClear(const SDL_Vertex* v, size_t quadCount,
+                                const std::optional<SDL_Rect>& clip, bool opaque) const {
+  if (quadCount == 0 || clip || (opaque && v[0].color.a != 255) || !upright(v)) return false;
+  float x0 = std::min(v[0].position.x, v[2].position.x);
+  float x1 = std::max(v[0].position.x, v[2].position.x);
+  float y0 = std::min(v[0].position.y, v[2].position.y);
+  float y1 = std::max(v[0].position.y, v[2].position.y);
+  return x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(outWidth_) &&
+         y1 >= static_cast<float>(outHeight_);
 }
 
 bool SdlRenderer::quarterTurned(const SDL_Vertex* c) {
@@ -254,8 +327,9 @@ void SdlRenderer::beginFrame(Color4B clear) {
   depth_ = 0;
   stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(renderer_);
+  // The clear runs when the frame is submitted: the first fill may stand in for it.
+  clear_ = {clear.r, clear.g, clear.b, clear.a};
+  firstQuad_ = true;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -264,6 +338,11 @@ void SdlRenderer::endFrame() {
     log("renderer: %zu clipping regions were not closed in this frame", depth_);
     while (depth_ > 0) endStencil();
   }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   submit(screen_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   screen_.clear();
@@ -289,6 +368,7 @@ void SdlRenderer::submit(const BatchList& list) {
       if (!upright(c)) continue;
       if (q > run) geometry(b.texture, &b.vertices[run * 4], q - run);
       run = q + 1;
+      if (c[0].color.a == 0) continue;  // draws nothing (or was covered)
       blit(b.texture, c);
     }
     if (quads > run) geometry(b.texture, &b.vertices[run * 4], quads - run);
@@ -330,7 +410,7 @@ void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
   if (x1 <= x0 || y1 <= y0) return;
   // SDL's fill pays a large cost per row, so narrow fills are copied from a tile of the colour
   // instead; wide ones fill (opaque ones without blending, which costs more than the fill).
-  SDL_Texture* tile = x1 - x0 < 256 ? fillTile(col) : nullptr;
+  SDL_Texture* tile = x1 - x0 < 256 || col.a != 255 ? fillTile(col) : nullptr;
   if (!tile) {
     SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);

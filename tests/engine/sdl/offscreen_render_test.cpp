@@ -593,3 +593,49 @@ TEST_F(Offscreen, AnUnreadablePictureFallsBackToItsPlaceholder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frame's shortcuts keep the pixels: a full-window first fill stands in for the clear, a
+// full-window translucent black darkens what lies below it, a large opaque fill hides what it
+// covers, and the draw order still decides.
+TEST_F(Offscreen, FrameShortcutsDrawTheSamePixels) {
+  auto scene = start(400, 300);
+  // 300 rows of 400 pixels are 768 x 1024 design points at this window's scale.
+  auto sky = ColorLayer::create({40, 80, 120, 255}, 2000, 768);
+  sky->setPosition(-200, 0);
+  scene->addChild(sky);
+  writeHalves("pic.png", 8, 8, kRed, kGreen);
+  auto picture = Sprite::create("pic.png");
+  picture->setScale(10);
+  picture->setPosition(200, 600);
+  scene->addChild(picture);
+  auto hidden = ColorLayer::create(kBlue, 100, 100);
+  hidden->setPosition(500, 100);
+  scene->addChild(hidden);
+  auto cover = ColorLayer::create(kGreen, 400, 300);
+  cover->setPosition(450, 50);
+  scene->addChild(cover);
+  auto onTop = ColorLayer::create(kWhite, 40, 40);
+  onTop->setPosition(600, 200);
+  scene->addChild(onTop);
+  render();
+  EXPECT_COLOR(at(100, 100), (Color4B{40, 80, 120, 255}));
+  EXPECT_COLOR(at(520, 120), kGreen);  // covered by the later fill
+  EXPECT_COLOR(at(610, 210), kWhite);  // drawn after the cover
+  EXPECT_COLOR(at(180, 600), kRed);
+
+  auto dim = ColorLayer::create({0, 0, 0, 128}, 2000, 768);
+  dim->setPosition(-200, 0);
+  scene->addChild(dim);
+  auto bright = ColorLayer::create(kWhite, 40, 40);
+  bright->setPosition(100, 400);
+  scene->addChild(bright);
+  render();
+  EXPECT_COLOR(at(100, 100), (Color4B{20, 40, 60, 255}));
+  EXPECT_COLOR(at(180, 600), (Color4B{127, 0, 0, 255}));
+  EXPECT_COLOR(at(610, 210), (Color4B{127, 127, 127, 255}));
+  EXPECT_COLOR(at(110, 410), kWhite);  // above the dim
+}
+
+}  // namespace
