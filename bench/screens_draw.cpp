@@ -71,9 +71,10 @@ void storeProfile(bool builtUp) {
     p->buildingFuse = 3;
     p->buildingMine = 5;
     p->buildingNest = 2;
+    Helper::getNewCreature(p.get(), 49);  // a third team member
     int slot = 0;
     for (const auto& c : *p->creatureList) {
-      if (slot < 3) c->location = ++slot;
+      c->location = ++slot;
       c->level = 18 + slot * 3;
     }
   }

@@ -67,6 +67,16 @@ void registerBase(eng::PlaceholderHints& hints) {
   }
   hints.set("animation_main_flag", effect);
   hints.set("UI/main/level_up.png", {{70, 170, 90}, "升"});
+  // The evolution stones and an empty reward slot.
+  const char* const stones[4] = {"一阶进化石", "二阶进化石", "三阶进化石", "四阶进化石"};
+  const eng::Color3B stoneColours[4] = {
+      {90, 170, 90}, {80, 130, 200}, {150, 90, 190}, {200, 80, 80}};
+  for (int i = 0; i < 4; ++i)
+    hints.set("stuff_" + std::to_string(i + 1) + ".png", {stoneColours[i], stones[i]});
+  hints.set("stuff_empty.png", {{50, 54, 70}, ""});
+  hints.set("head_none.png", {{50, 54, 70}, ""});
+  for (const Building& b : kBuildings)
+    hints.set(std::string("UI/main/plot_") + b.name + ".png", {{78, 112, 66}, b.title});
   hints.set("animation_main_door", {{150, 110, 80}, "关卡", PlaceholderShape::kGate});
   hints.set("animation_main_pvp", {{170, 80, 80}, "竞技场", PlaceholderShape::kHall});
   hints.set("animation_main_pvp_click", effect);

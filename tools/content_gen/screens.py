@@ -175,6 +175,10 @@ def main_bg(out):
         image("sky_ImageView", 512, 384, 2800, 768, "UI/main/main_bg.png"),
         image("hill_ImageView", 512, 610, 2800, 180, "UI/main/hill.png"),
         image("island_ImageView", 512, 330, 1000, 420, "UI/main/island.png"),
+    ] + [
+        # The ground each building stands on, named, so an empty slot can be found.
+        image("%sPlot_ImageView" % n, x, y - h // 2 - 12, w * 4 // 5, 24, "UI/main/plot_%s.png" % n)
+        for n, x, y, w, h, _ in BUILDINGS
     ])
     layout(out, "MainBgMenu", root)
 
@@ -213,11 +217,11 @@ def info_widgets(name, px, py, pw, ph, tx, needx):
     w += [
         bmfont("lvTitle_LabelBMFont", px, py - ph // 2 - 30, "Lv 0", 30),
         label("lvDTitle_Label", tx, 545, "当前效果", 20, anchor=[0, 0.5], colour=[250, 210, 90]),
-        widget("lvD_TextArea", "TextArea", tx, 525, 260, 70, anchor=[0, 1], text="",
-               fontSize=20),
+        widget("lvD_TextArea", "TextArea", tx, 525, 280, 70, anchor=[0, 1], text="",
+               fontSize=18),
         label("lv1DTitle_Label", tx, 435, "下一级", 20, anchor=[0, 0.5], colour=[250, 210, 90]),
-        widget("lv1D_TextArea", "TextArea", tx, 415, 260, 70, anchor=[0, 1], text="",
-               fontSize=20),
+        widget("lv1D_TextArea", "TextArea", tx, 415, 280, 70, anchor=[0, 1], text="",
+               fontSize=18),
         label("needLv_Label", needx, 320, "", 20, width=240, height=28),
         label("needgold_Label", needx, 285, "", 20, width=240, height=28),
         button("build_Button", needx, 200, 156, 73, "UI/building/build", "建造", 26),
@@ -240,8 +244,8 @@ def flag_menu(out):
                 label("title_Label", 300, 630, "战旗", 28, colour=[250, 230, 180]),
                 label("badgeTitle_Label", 770, 642, "出战怪物加成", 20, colour=[250, 210, 90]),
                 button("close_Button", 945, 630, 50, 50, "UI/building/close", "X", 24)]
-    children += info_widgets("flag", 180, 470, 150, 200, 300, 440)
-    children.append(image("lock_ImageView", 180, 470, 80, 80, "UI/building/lock.png"))
+    children += info_widgets("flag", 170, 470, 150, 200, 285, 430)
+    children.append(image("lock_ImageView", 170, 470, 80, 80, "UI/building/lock.png"))
     root = widget("flag_Panel", "Panel", 0, 0, W, H, children=children)
     layout(out, "FlagMenu", root)
 

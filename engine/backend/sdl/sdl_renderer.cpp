@@ -643,7 +643,8 @@ void SdlRenderer::drawAnimated(const Affine& world, const std::string& image, co
   if (move.compare(0, armature.size() + 1, armature + "_") == 0)
     move = move.substr(armature.size() + 1);
   bool sameName = !names || move.empty() || move == armature || move == title;
-  bool effect = !hint || hint->shape == PlaceholderShape::kEffect;
+  // The progress bar belongs to figures (creatures); effects and silhouettes go without.
+  bool effect = !hint || hint->shape != PlaceholderShape::kBox;
   drawPlaceholder(posed, key, rect, tint, shown, sameName ? title : title + "\n" + move, true);
   if (!movement.empty() && shown > 0 && !effect) {
     SDL_Vertex v[4];
@@ -742,7 +743,7 @@ void SdlRenderer::drawPlaceholderLabel(const Affine& world, const Rect& r, float
   if (it == placeholderLayouts_.end()) {
     if (placeholderLayouts_.size() > 4096) placeholderLayouts_.clear();
     TextLayout layout;
-    for (float size = std::clamp(sh * fraction, 9.f, 22.f);; size -= 2) {
+    for (float size = std::clamp(std::max(sh * fraction, std::min(sh * 0.55f, 16.f)), 9.f, 22.f);; size -= 2) {
       layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))), label,
                               maxWidth);
       if (size <= 9 || (layout.height() <= boxHeight && layout.lines.size() <= 2)) break;
