@@ -365,10 +365,13 @@ void SdlRenderer::submit(const BatchList& list) {
     size_t run = 0;  // first quad of the pending run of triangles
     for (size_t q = 0; q < quads; ++q) {
       const SDL_Vertex* c = &b.vertices[q * 4];
-      if (!upright(c)) continue;
+      // A quad hidden under a later fill (or fully transparent) draws nothing.
+      const bool hidden = c[0].color.a == 0 && c[1].color.a == 0 && c[2].color.a == 0 &&
+                          c[3].color.a == 0;
+      if (!hidden && !upright(c)) continue;
       if (q > run) geometry(b.texture, &b.vertices[run * 4], q - run);
       run = q + 1;
-      if (c[0].color.a == 0) continue;  // draws nothing (or was covered)
+      if (hidden) continue;
       blit(b.texture, c);
     }
     if (quads > run) geometry(b.texture, &b.vertices[run * 4], quads - run);
