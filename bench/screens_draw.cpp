@@ -16,17 +16,18 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
-#include "engine/ui/ui_layer.h"
 #include "engine/testing/test_driver.h"
+#include "engine/ui/ui_layer.h"
 #include "game/app/game_data.h"
-#include "game/campaign/new_level.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/app/session_setup.h"
 #include "game/screens/base/castle_menu.h"
 #include "game/screens/base/flag_menu.h"
 #include "game/screens/base/main_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/campaign/new_level.h"
+#include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 
@@ -36,18 +37,22 @@ struct Game {
   Game() {
     setLogToStderr(false);
     FileUtils::shared().setSearchPaths({LONGGU_RESOURCES});
-    ok = loadGameData(&error);
+    std::shared_ptr<const GameData> data = loadGameData(&error);
+    ok = data != nullptr;
     SettingsStore::setShared(std::make_unique<SettingsStore>(":memory:"));
-    Helper::isOnline = false;
-    Helper::isBackgroundMusic = false;
-    Helper::isEffect = false;
+    session = std::make_unique<SessionScope>(createSession(data));
+    Helper::isOnline() = false;
+    Helper::isBackgroundMusic() = false;
+    Helper::isEffect() = false;
   }
   ~Game() {
     Director::resetShared();
+    session.reset();
     SettingsStore::setShared(nullptr);
   }
   bool ok = false;
   std::string error;
+  std::unique_ptr<SessionScope> session;
 };
 
 Game& game() {
@@ -84,8 +89,8 @@ void storeProfile(bool builtUp) {
 enum class Screen { kHubFresh, kHubBuilt, kChapter, kStage, kCastle, kFlag };
 
 RefPtr<Scene> open(Screen s, TestDriver& driver) {
-  Helper::selectStage = "MainMenu";
-  Helper::currentLevel = -1;
+  Helper::selectStage() = "MainMenu";
+  Helper::currentLevel() = -1;
   storeProfile(s != Screen::kHubFresh);
   RefPtr<Scene> scene;
   switch (s) {
@@ -99,7 +104,7 @@ RefPtr<Scene> open(Screen s, TestDriver& driver) {
       scene = ChapterMenu::scene();
       break;
     case Screen::kStage:
-      Helper::currentLevel = 38;
+      Helper::currentLevel() = 38;
       scene = NewLevel::scene();
       break;
   }

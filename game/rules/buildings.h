@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/data/records.h"
+#include "game/model/records.h"
 
 namespace rules {
 

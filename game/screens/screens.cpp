@@ -1,8 +1,8 @@
 #include "game/screens/screens.h"
 
-#include "game/campaign/new_level.h"
 #include "game/screens/base/main_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
+#include "game/screens/campaign/new_level.h"
 
 namespace screens {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/ui/widget.h"
-#include "game/data/helper.h"
 #include "game/screens/screen_state.h"
+#include "game/services/helper.h"
 
 namespace screens {
 

@@ -1,6 +1,6 @@
 #include "game/screens/base/castle_menu.h"
 
-#include "game/data/records.h"
+#include "game/model/records.h"
 
 CastleMenu::CastleMenu() : BuildingMenu({"castle", buildingrow::kCastle, kLayout, false, true}) {
   setName("CastleMenu");

@@ -5,12 +5,12 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/ui_layer.h"
-#include "game/data/helper.h"
-#include "game/data/records.h"
-#include "game/profile/owned_creature.h"
-#include "game/profile/user_profile.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/model/owned_creature.h"
+#include "game/model/records.h"
+#include "game/model/user_profile.h"
 #include "game/rules/buildings.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 
 eng::RefPtr<FlagHead> FlagHead::create() {
   auto head = eng::make<FlagHead>();

@@ -8,10 +8,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/ui_layer.h"
-#include "game/data/helper.h"
-#include "game/data/records.h"
-#include "game/profile/user_profile.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/model/records.h"
+#include "game/model/user_profile.h"
 #include "game/rules/buildings.h"
 #include "game/screens/base/castle_menu.h"
 #include "game/screens/base/flag_menu.h"
@@ -20,9 +18,11 @@
 #include "game/screens/screen_state.h"
 #include "game/screens/screens.h"
 #include "game/screens/tap.h"
-#include "game/ui/placeholder_art.h"
-#include "game/ui/tutorial_helper.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/placeholder_art.h"
+#include "game/screens/ui/tutorial_helper.h"
+#include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/ui_layer.h"
-#include "game/data/game_type.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/model/game_type.h"
+#include "game/model/user_profile.h"
 #include "game/rules/banners.h"
 #include "game/screens/screen_state.h"
 #include "game/screens/tap.h"
-#include "game/ui/confirm.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/confirm.h"
+#include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 
@@ -85,9 +85,9 @@ void TopBannerMenu::initTxtView() {
   if (exp_) {
     int current = 0, need = 0;
     if (p->userLevel != p->userMaxLevel) {
-      Helper::getUserLevel(p->userEx);
-      current = Helper::currentEx;
-      need = Helper::nextLevelNeedEx;
+      const LevelProgress progress = Helper::userLevelProgress(p->userEx);
+      current = progress.currentEx;
+      need = progress.nextLevelNeedEx;
     }
     exp_->setPercent(
         static_cast<float>(rules::experiencePercent(p->userLevel, p->userMaxLevel, current, need)));

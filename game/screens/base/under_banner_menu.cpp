@@ -9,7 +9,7 @@
 #include "game/screens/screen_state.h"
 #include "game/screens/screens.h"
 #include "game/screens/tap.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/view_popup_helper.h"
 
 eng::RefPtr<UnderBannerMenu> UnderBannerMenu::create() {
   auto banner = eng::make<UnderBannerMenu>();

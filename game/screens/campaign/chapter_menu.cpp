@@ -10,17 +10,17 @@
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_layer.h"
-#include "game/campaign/new_level.h"
-#include "game/profile/user_profile.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/model/user_profile.h"
 #include "game/rules/campaign.h"
 #include "game/screens/base/main_menu.h"
 #include "game/screens/base/top_banner_menu.h"
+#include "game/screens/campaign/new_level.h"
 #include "game/screens/screen_state.h"
 #include "game/screens/tap.h"
 #include "game/screens/ui/load_menu.h"
-#include "game/ui/tutorial_helper.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/tutorial_helper.h"
+#include "game/screens/ui/view_popup_helper.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 const char* const kCloseKey = "ChapterMenu.loadingClose";

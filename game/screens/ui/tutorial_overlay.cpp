@@ -12,7 +12,7 @@
 #include "engine/core/sprite.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_layer.h"
-#include "game/ui/tutorial_helper.h"
+#include "game/screens/ui/tutorial_helper.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/screens/base/main_menu.h"
 #include "game/screens/base/top_banner_menu.h"
 #include "game/screens/base/under_banner_menu.h"
-#include "game/ui/confirm.h"
+#include "game/screens/ui/confirm.h"
 #include "tests/game/base/base_test_env.h"
 
 namespace {
@@ -98,7 +98,7 @@ TEST_F(BannerTest, TheBottomBannerFocusesTheCurrentScreensButton) {
                {"FuseMenu", "mainCastle_Button"}};
   storeProfile();
   for (const Case& c : cases) {
-    Helper::selectStage = c.stage;
+    Helper::selectStage() = c.stage;
     auto under = UnderBannerMenu::create();
     screen->addChild(under);
     driver->stepFrames(1);

@@ -8,10 +8,10 @@
 
 #include "engine/core/scene.h"
 #include "game/app/game_data.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile.h"
-#include "game/profile/user_profile_manager.h"
-#include "game/ui/tutorial_helper.h"
+#include "game/model/user_profile.h"
+#include "game/screens/ui/tutorial_helper.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/ui/ui_test_env.h"
 
 namespace basetest {
@@ -21,17 +21,9 @@ class BaseEnv : public gametest::UiTestEnv {
   void SetUp() override {
     UiTestEnv::SetUp();
     std::string error;
-    ASSERT_TRUE(loadGameData(&error)) << error;
-    savedStage_ = Helper::selectStage;
-    savedTutorial_ = TutorialHelper::tutorialIndex;
-    Helper::selectStage = "MainMenu";
-    Helper::currentLevel = -1;
-    TutorialHelper::tutorialIndex = -1;
-  }
-  void TearDown() override {
-    Helper::selectStage = savedStage_;
-    TutorialHelper::tutorialIndex = savedTutorial_;
-    UiTestEnv::TearDown();
+    std::shared_ptr<const GameData> data = loadGameData(&error);
+    ASSERT_TRUE(data) << error;
+    session().setData(data);
   }
 
   // A new player's profile, changed by `shape`, saved.
@@ -55,10 +47,6 @@ class BaseEnv : public gametest::UiTestEnv {
     driver->walk([&](eng::Node* node, int) { n += node->getName() == name; });
     return n;
   }
-
- private:
-  std::string savedStage_;
-  int savedTutorial_ = -1;
 };
 
 }  // namespace basetest

@@ -4,8 +4,8 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_view.h"
-#include "game/campaign/new_level.h"
 #include "game/screens/campaign/chapter_menu.h"
+#include "game/screens/campaign/new_level.h"
 #include "tests/game/base/base_test_env.h"
 
 namespace {
@@ -32,7 +32,7 @@ TEST_F(CampaignTest, ChaptersOpenByTheFrontierAndATapSelectsTheirStage) {
     // The release goes to the button itself: the strip may have scrolled it out of view.
     auto* menu = dynamic_cast<ChapterMenu*>(driver->runningScene()->getChildren().front().get());
     menu->level_ButtonCallback(chapter, static_cast<int>(eng::TouchEventType::Ended));
-    EXPECT_EQ(Helper::currentLevel, c.stage) << c.gameLevel << " chapter " << c.chapter;
+    EXPECT_EQ(Helper::currentLevel(), c.stage) << c.gameLevel << " chapter " << c.chapter;
     driver->stepSeconds(1);
     EXPECT_EQ(driver->runningSceneName(), "NewLevel");
   }
@@ -41,7 +41,7 @@ TEST_F(CampaignTest, ChaptersOpenByTheFrontierAndATapSelectsTheirStage) {
 TEST_F(CampaignTest, ANewPlayerHasOnlyStageOneOpen) {
   storeProfile();
   NewLevel* stage = open<NewLevel>(NewLevel::scene());
-  EXPECT_EQ(Helper::currentLevel, 1);
+  EXPECT_EQ(Helper::currentLevel(), 1);
   EXPECT_EQ(stage->shownChapter(), 1);
   EXPECT_TRUE(driver->widgetFocused("level_Button_1"));
   EXPECT_TRUE(driver->widgetBright("level_Button_1"));
@@ -52,9 +52,9 @@ TEST_F(CampaignTest, ANewPlayerHasOnlyStageOneOpen) {
 
 TEST_F(CampaignTest, AfterTheLastWinTheScreenStaysOnTheLastStage) {
   storeProfile([](UserProfile& p) { p.gameLevel = 133; });
-  Helper::currentLevel = 133;  // the results screen moved it past the end
+  Helper::currentLevel() = 133;  // the results screen moved it past the end
   NewLevel* stage = open<NewLevel>(NewLevel::scene());
-  EXPECT_EQ(Helper::currentLevel, 132);
+  EXPECT_EQ(Helper::currentLevel(), 132);
   EXPECT_EQ(stage->shownChapter(), 12);
   EXPECT_TRUE(driver->widgetShown("levelStage_ImageView_12"));
   EXPECT_TRUE(driver->widgetFocused("hero_Button"));
@@ -66,11 +66,11 @@ TEST_F(CampaignTest, AStageTapShowsItsDetail) {
     p.gameLevel = 12;
     p.levelTimes = "__level10__level10_";
   });
-  Helper::currentLevel = 5;
+  Helper::currentLevel() = 5;
   open<NewLevel>(NewLevel::scene());
   EXPECT_EQ(driver->widgetText("challenge_Label"), "无限次");
   ASSERT_TRUE(driver->tapWidget("boss_Button"));
-  EXPECT_EQ(Helper::currentLevel, 10);
+  EXPECT_EQ(Helper::currentLevel(), 10);
   EXPECT_TRUE(driver->widgetFocused("boss_Button"));
   EXPECT_FALSE(driver->widgetFocused("level_Button_5"));
   EXPECT_EQ(driver->widgetText("challenge_Label"), "3");  // 5 a day, 2 won today
@@ -87,7 +87,7 @@ TEST_F(CampaignTest, TheFightPaysItsEnergyOnceAndStartsTheBattle) {
   EXPECT_EQ(driver->storeInt("energy"), 0);
   driver->stepSeconds(1.6);
   EXPECT_EQ(driver->runningSceneName(), "FightMenu");
-  EXPECT_EQ(Helper::currentLevel, 1);
+  EXPECT_EQ(Helper::currentLevel(), 1);
 }
 
 TEST_F(CampaignTest, CloseLeadsBackToTheChapters) {

@@ -121,21 +121,21 @@ TEST_F(HubTest, TheGateLeadsToTheChapters) {
   storeProfile();
   open<MainMenu>(MainMenu::scene());
   ASSERT_TRUE(driver->tapWidget("level_Button"));
-  EXPECT_EQ(Helper::selectStage, "ChapterMenu");
+  EXPECT_EQ(Helper::selectStage(), "ChapterMenu");
   driver->stepSeconds(1);
   EXPECT_EQ(driver->runningSceneName(), "ChapterMenu");
 }
 
 TEST_F(HubTest, PlacesItsTutorialStepAndAdvancesTheCounter) {
   storeProfile();
-  TutorialHelper::tutorialIndex = 5;
+  TutorialHelper::tutorialIndex() = 5;
   MainMenu* hub = open<MainMenu>(MainMenu::scene());
-  EXPECT_EQ(TutorialHelper::tutorialIndex, 6);
+  EXPECT_EQ(TutorialHelper::tutorialIndex(), 6);
   EXPECT_NE(hub->getChildByTag(TutorialHelper::kHotSpotTag), nullptr);
   EXPECT_TRUE(driver->widgetShown("main_Panel/tutorial_ImageView1"));
   // Only the hot spot takes a touch: the gate's own button is shielded, the hot spot leads on.
   driver->tap({static_cast<float>(ViewPopupHelper::horizontalOffset()) + 463, 171});
-  EXPECT_EQ(Helper::selectStage, "LevelMenu");
+  EXPECT_EQ(Helper::selectStage(), "LevelMenu");
   driver->stepSeconds(1);
   EXPECT_EQ(driver->runningSceneName(), "ChapterMenu");
 }
