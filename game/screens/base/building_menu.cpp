@@ -16,6 +16,7 @@
 #include "game/screens/base/under_banner_menu.h"
 #include "game/screens/tap.h"
 #include "game/screens/ui/confirm.h"
+#include "game/screens/ui/layout_fallback.h"
 #include "game/screens/ui/placeholder_art.h"
 #include "game/screens/ui/view_popup_helper.h"
 #include "game/services/helper.h"
@@ -59,8 +60,25 @@ void BuildingMenu::checkButtonDisable(eng::Widget* button, int base, int level) 
     screens::greyOut(button);
 }
 
-eng::Widget* BuildingMenu::widget(const std::string& name) const {
-  return root_ ? eng::requireWidget<eng::Widget>(root_, name) : nullptr;
+eng::Widget* BuildingMenu::widget(const std::string& name) const { return widgets_.get(name); }
+
+kit::WidgetTable<BuildingMenu> BuildingMenu::makeTable(const Kind& kind,
+                                                       std::vector<kit::WidgetName> extra) {
+  using Entry = kit::WidgetTable<BuildingMenu>::Entry;
+  // The close button plays its click itself; build and upgrade are wired by initView.
+  std::vector<Entry> e = {{"close_Button", "Button", &BuildingMenu::closeCallback, {false, false}},
+                          {"build_Button", "Button"},
+                          {"upgrade_Button", "Button"},
+                          {"lvTitle_LabelBMFont", "LabelBMFont"},
+                          {"lvD_TextArea", "TextArea"},
+                          {"lv1D_TextArea", "TextArea"},
+                          {"needLv_Label", "Label"},
+                          {"needgold_Label", "Label"}};
+  for (int grade = 0; grade <= 5; ++grade)
+    e.push_back({std::string(kind.name) + std::to_string(grade) + "_ImageView", "ImageView"});
+  if (kind.hasLock) e.push_back({"lock_ImageView", "ImageView"});
+  for (const kit::WidgetName& w : extra) e.push_back({w.name, w.kind});
+  return kit::WidgetTable<BuildingMenu>(kind.layout, std::move(e));
 }
 
 void BuildingMenu::initLayer() {
@@ -76,13 +94,13 @@ void BuildingMenu::initLayer() {
   ui->setPosition(static_cast<float>(ViewPopupHelper::horizontalOffset()), 0);
   addChild(ui);
   uiLayer_ = ui.get();
-  std::string error;
-  root_ = ui->addLayout(kind_.layout, &error);
-  if (!root_) eng::log("%s: %s", kind_.layout, error.c_str());
-  if (eng::Widget* close = widget("close_Button")) {
-    close->setPressedActionEnabled(true);
-    screens::onTap(close, [this](eng::Widget* w) { closeCallback(w); });
+  root_ = table().load(this, ui.get(), widgets_);
+  if (!root_) {
+    // Nothing can be built without the layout; a tap closes the popup (the bind logged why).
+    uifallback::addTapArea(ui.get(), kind_.name, [this] { closeCallback(nullptr); });
+    return;
   }
+  widget("close_Button")->setPressedActionEnabled(true);
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
   const int* level = levelField(*p, kind_.name);
   initView(level ? *level : 0, kind_.name, kind_.base);
@@ -100,7 +118,7 @@ void BuildingMenu::initView(int level, const std::string& name, int base) {
   eng::Widget* lock = kind_.hasLock ? widget("lock_ImageView") : nullptr;
   if (level > 0) {
     if (upgrade) {
-      screens::onTap(upgrade, [this](eng::Widget* w) { btnUpgradCallback(w); });
+      kit::onTap(upgrade, [this](eng::Node* w) { btnUpgradCallback(w); }, {false, false});
       upgrade->setVisible(true);
     }
     if (build) {
@@ -112,7 +130,7 @@ void BuildingMenu::initView(int level, const std::string& name, int base) {
       lock->setLocalZOrder(0);
     }
   } else {
-    if (build) screens::onTap(build, [this](eng::Widget* w) { btnBuildCallback(w); });
+    if (build) kit::onTap(build, [this](eng::Node* w) { btnBuildCallback(w); }, {false, false});
     // Hidden, and (drawn over the build button) untouchable too.
     if (upgrade) {
       upgrade->setVisible(false);
@@ -126,8 +144,7 @@ void BuildingMenu::initView(int level, const std::string& name, int base) {
       rules::buildingInfo(level, name, Helper::buildingData(base + level), nextRow(base, level));
   for (int grade = 0; grade <= 5; ++grade) {
     const std::string picture = name + std::to_string(grade) + "_ImageView";
-    if (eng::Widget* w = root_ ? eng::seekWidgetByName(root_, picture) : nullptr)
-      w->setVisible(picture == info.pictureStem + "_ImageView");
+    if (eng::Widget* w = widget(picture)) w->setVisible(picture == info.pictureStem + "_ImageView");
   }
   if (level > 0) noteBuildingLevel(name, level);
   auto text = [this](const char* widgetName, const std::string& value) {
@@ -157,10 +174,11 @@ void BuildingMenu::initView(int level, const std::string& name, int base) {
   checkButtonDisable(upgrade, base, level);
 }
 
-void BuildingMenu::btnBuildCallback(eng::Widget* sender) { buildOrUpgrade(sender); }
-void BuildingMenu::btnUpgradCallback(eng::Widget* sender) { buildOrUpgrade(sender); }
+void BuildingMenu::btnBuildCallback(eng::Node* sender) { buildOrUpgrade(sender); }
+void BuildingMenu::btnUpgradCallback(eng::Node* sender) { buildOrUpgrade(sender); }
 
-void BuildingMenu::buildOrUpgrade(eng::Widget* sender) {
+void BuildingMenu::buildOrUpgrade(eng::Node* node) {
+  auto* sender = dynamic_cast<eng::Widget*>(node);
   if (hammer_) return;  // the last build is still being hammered
   if (sender) sender->setTouchEnabled(false);
   screens::clickSound();
@@ -208,7 +226,8 @@ void BuildingMenu::completeEventCallFunc(eng::Armature* hammer) {
   checkButtonDisable(widget("build_Button"), kind_.base, level);
 }
 
-void BuildingMenu::closeCallback(eng::Widget* sender) {
+void BuildingMenu::closeCallback(eng::Node* node) {
+  auto* sender = dynamic_cast<eng::Widget*>(node);
   if (kind_.hasLock && sender) sender->setTouchEnabled(false);
   screens::clickSound();
   ViewPopupHelper::popupHidden(uiLayer_);

@@ -8,6 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "game/screens/kit/screen_kit.h"
 
 namespace eng {
 class UILayer;
@@ -35,9 +36,9 @@ class BuildingMenu : public eng::Layer {
   // (Re)fills the popup for level `level`.
   void initView(int level, const std::string& name, int base);
 
-  void closeCallback(eng::Widget* sender);
-  void btnBuildCallback(eng::Widget* sender);
-  void btnUpgradCallback(eng::Widget* sender);
+  void closeCallback(eng::Node* sender);
+  void btnBuildCallback(eng::Node* sender);
+  void btnUpgradCallback(eng::Node* sender);
   void completeEventCallFunc(eng::Armature* hammer);
 
   eng::UILayer* getUILayer() const { return uiLayer_; }
@@ -54,15 +55,20 @@ class BuildingMenu : public eng::Layer {
   static std::string initBuildingMenu(int level, int base, const std::string& name);
 
  protected:
+  // The widgets every building popup binds; `extra` adds a building's own.
+  static kit::WidgetTable<BuildingMenu> makeTable(const Kind& kind,
+                                                  std::vector<kit::WidgetName> extra = {});
+  virtual const kit::WidgetTable<BuildingMenu>& table() const = 0;
   // What a building adds to the filled popup (the flag's badges).
   virtual void onViewFilled(int /*level*/) {}
 
  private:
-  void buildOrUpgrade(eng::Widget* sender);
+  void buildOrUpgrade(eng::Node* sender);
 
   Kind kind_;
   eng::UILayer* uiLayer_ = nullptr;
   eng::Widget* root_ = nullptr;
+  kit::Bound widgets_;
   eng::Armature* hammer_ = nullptr;
   int shownLevel_ = 0;
 };

@@ -2,8 +2,15 @@
 
 #include "game/model/records.h"
 
-CastleMenu::CastleMenu() : BuildingMenu({"castle", buildingrow::kCastle, kLayout, false, true}) {
-  setName("CastleMenu");
+namespace {
+const BuildingMenu::Kind kCastle{"castle", buildingrow::kCastle, CastleMenu::kLayout, false, true};
+}
+
+CastleMenu::CastleMenu() : BuildingMenu(kCastle) { setName("CastleMenu"); }
+
+const kit::WidgetTable<BuildingMenu>& CastleMenu::widgetTable() {
+  static const kit::WidgetTable<BuildingMenu> table = makeTable(kCastle);
+  return table;
 }
 
 eng::RefPtr<CastleMenu> CastleMenu::create() {

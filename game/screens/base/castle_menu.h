@@ -10,4 +10,8 @@ class CastleMenu : public BuildingMenu {
 
   CastleMenu();
   static eng::RefPtr<CastleMenu> create();
+  static const kit::WidgetTable<BuildingMenu>& widgetTable();
+
+ protected:
+  const kit::WidgetTable<BuildingMenu>& table() const override { return widgetTable(); }
 };

@@ -24,15 +24,24 @@ bool FlagHead::init() {
   ui->setName("FlagHead_UILayer");
   addChild(ui);
   uiLayer_ = ui.get();
-  std::string error;
-  root_ = ui->addLayout(kLayout, &error);
-  if (!root_) eng::log("FlagHead: %s", error.c_str());
+  root_ = widgetTable().load(this, ui.get(), widgets_);
   return root_ != nullptr;
+}
+
+const kit::WidgetTable<FlagHead>& FlagHead::widgetTable() {
+  static const kit::WidgetTable<FlagHead> table(kLayout, {{"head_ImageView", "ImageView"},
+                                                          {"beforeAtk_Label", "Label"},
+                                                          {"afterAtk_Label", "Label"},
+                                                          {"beforeHp_Label", "Label"},
+                                                          {"afterHp_Label", "Label"},
+                                                          {"beforeSpd_Label", "Label"},
+                                                          {"afterSpd_Label", "Label"}});
+  return table;
 }
 
 void FlagHead::initLayer(const OwnedCreature& c, float v) {
   if (!root_) return;
-  if (auto* head = eng::requireWidget<eng::ImageView>(root_, "head_ImageView"))
+  if (auto* head = widgets_.get<eng::ImageView>("head_ImageView"))
     head->loadTexture(Helper::getCreatureNameEn(c.category, "head_", ".png"),
                       eng::TextureResType::Plist);
   const CreatureBaseData* species = Helper::creatureData(c.category);
@@ -43,7 +52,7 @@ void FlagHead::initLayer(const OwnedCreature& c, float v) {
   const rules::FlagBonus b =
       rules::flagBonus(*species, c.level, c.addDamage, c.addHp, c.addSpeed, v);
   auto text = [this](const char* name, const std::string& value) {
-    if (auto* l = eng::requireWidget<eng::Label>(root_, name)) l->setText(value);
+    widgets_.get<eng::Label>(name)->setText(value);
   };
   text("beforeAtk_Label", Helper::intToString(b.attackBefore));
   text("afterAtk_Label", Helper::intToString(b.attackAfter));
@@ -53,8 +62,15 @@ void FlagHead::initLayer(const OwnedCreature& c, float v) {
   text("afterSpd_Label", Helper::floatToString(b.speedAfter));
 }
 
-FlagMenu::FlagMenu() : BuildingMenu({"flag", buildingrow::kFlag, kLayout, true, false}) {
-  setName("FlagMenu");
+namespace {
+const BuildingMenu::Kind kFlag{"flag", buildingrow::kFlag, FlagMenu::kLayout, true, false};
+}
+
+FlagMenu::FlagMenu() : BuildingMenu(kFlag) { setName("FlagMenu"); }
+
+const kit::WidgetTable<BuildingMenu>& FlagMenu::widgetTable() {
+  static const kit::WidgetTable<BuildingMenu> table = makeTable(kFlag);
+  return table;
 }
 
 eng::RefPtr<FlagMenu> FlagMenu::create() {

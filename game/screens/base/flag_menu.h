@@ -21,10 +21,12 @@ class FlagHead : public eng::Layer {
   // Fills the badge for `creature` with the flag's current value `flagValue`.
   void initLayer(const OwnedCreature& creature, float flagValue);
   eng::UILayer* getUILayer() const { return uiLayer_; }
+  static const kit::WidgetTable<FlagHead>& widgetTable();
 
  private:
   eng::UILayer* uiLayer_ = nullptr;
   eng::Widget* root_ = nullptr;
+  kit::Bound widgets_;
 };
 
 class FlagMenu : public BuildingMenu {
@@ -35,7 +37,9 @@ class FlagMenu : public BuildingMenu {
 
   FlagMenu();
   static eng::RefPtr<FlagMenu> create();
+  static const kit::WidgetTable<BuildingMenu>& widgetTable();
 
  protected:
+  const kit::WidgetTable<BuildingMenu>& table() const override { return widgetTable(); }
   void onViewFilled(int level) override;
 };

@@ -58,8 +58,38 @@ std::string MainMenu::initBuilding(int level, const std::string& name) {
   return rules::buildingPictureWidget(level, name);
 }
 
-eng::Widget* MainMenu::mainWidget(const std::string& name) const {
-  return mainRoot_ ? eng::requireWidget<eng::Widget>(mainRoot_, name) : nullptr;
+eng::Widget* MainMenu::mainWidget(const std::string& name) const { return widgets_.get(name); }
+
+const kit::WidgetTable<MainMenu>& MainMenu::bgWidgetTable() {
+  static const kit::WidgetTable<MainMenu> table(
+      "MainBgMenu", {{"island_ImageView", "ImageView"}, {"hill_ImageView", "ImageView"}});
+  return table;
+}
+
+const kit::WidgetTable<MainMenu>& MainMenu::widgetTable() {
+  static const kit::WidgetTable<MainMenu> table = [] {
+    using Entry = kit::WidgetTable<MainMenu>::Entry;
+    // The gate locks and clicks by itself; the gift opens over the hub, which stays usable.
+    std::vector<Entry> e = {{"level_Button", "Button", &MainMenu::btnLevelCallback, {false, false}},
+                            {"level_Button/pve_ImageView", "ImageView"},
+                            {"hero_Button", "Button"},
+                            {"hero_Button/hero_ImageView", "ImageView"},
+                            {"gift_Button", "Button", &MainMenu::btnGiftCallback, {false, true}},
+                            {"mail_Button", "Button"},
+                            {"activity_Button", "Button"},
+                            {"tutorial_ImageView1", "ImageView"},
+                            {"tutorial_ImageView2", "ImageView"}};
+    for (const char* b : {"castle", "flag", "fuse", "mine", "nest"}) {
+      const std::string button = std::string(b) + "_Button";
+      e.push_back({button, "Button"});
+      for (const char* marker : {"canBuild_ImageView", "levelUp_ImageView", "noBuild_ImageView"})
+        e.push_back({button + "/" + marker, "ImageView"});
+      for (int grade = 1; grade <= 5; ++grade)
+        e.push_back({button + "/" + b + std::to_string(grade) + "_ImageView", "ImageView"});
+    }
+    return kit::WidgetTable<MainMenu>("MainMenu", std::move(e));
+  }();
+  return table;
 }
 
 eng::Widget* MainMenu::buildingButton(const std::string& name) const {
@@ -90,21 +120,18 @@ void MainMenu::initLayer() {
   // 2. The two layouts, their buttons.
   const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());
   const eng::Size win = eng::Director::shared().getWinSize();
-  std::string error;
   auto bg = eng::UILayer::create();
   bg->setName("MainBgMenu_UILayer");
   bg->setPosition(offset, 0);
   addChild(bg, 0);
   bgLayer_ = bg.get();
-  bgRoot_ = bg->addLayout("MainBgMenu", &error);
-  if (!bgRoot_) eng::log("MainMenu: %s", error.c_str());
+  bgRoot_ = bgWidgetTable().load(this, bg.get(), bgWidgets_);
   auto main = eng::UILayer::create();
   main->setName("MainMenu_UILayer");
   main->setPosition(offset, 0);
   addChild(main, 0);
   mainLayer_ = main.get();
-  mainRoot_ = main->addLayout("MainMenu", &error);
-  if (!mainRoot_) eng::log("MainMenu: %s", error.c_str());
+  mainRoot_ = widgetTable().load(this, main.get(), widgets_);
 
   hookBuilding("castle_Button", &MainMenu::btnCastleCallback);
   hookBuilding("flag_Button", &MainMenu::btnFlagCallback);
@@ -112,35 +139,21 @@ void MainMenu::initLayer() {
   hookBuilding("mine_Button", &MainMenu::btnMineCallback);
   hookBuilding("nest_Button", &MainMenu::btnNestCallback);
   hookBuilding("hero_Button", &MainMenu::btnHeroMenuCallback);
-  struct Tap {
-    const char* name;
-    void (MainMenu::*handler)(eng::Widget*);
-  } taps[] = {{"level_Button", &MainMenu::btnLevelCallback},
-              {"gift_Button", &MainMenu::btnGiftCallback},
-              {"mail_Button", &MainMenu::btnMailCallback},
-              {"activity_Button", &MainMenu::btnActivityCallback}};
-  for (const Tap& t : taps) {
-    if (eng::Widget* b = mainWidget(t.name)) {
-      b->setPressedActionEnabled(true);
-      auto handler = t.handler;
-      screens::onTap(b, [this, handler](eng::Widget* w) { (this->*handler)(w); });
-    }
-  }
+  for (const char* name : {"level_Button", "gift_Button", "mail_Button", "activity_Button"})
+    if (eng::Widget* b = mainWidget(name)) b->setPressedActionEnabled(true);
   for (const char* off : {"activity_Button", "mail_Button"})
     if (eng::Widget* b = mainWidget(off)) b->setEnabled(false);
 
   // 3. The PvP hall and the gate stand where their buttons' hidden pictures are.
   eng::Widget* hero = mainWidget("hero_Button");
-  if (eng::Widget* picture =
-          hero ? eng::requireWidget<eng::Widget>(hero, "hero_ImageView") : nullptr) {
+  if (eng::Widget* picture = mainWidget("hero_Button/hero_ImageView")) {
     picture->setVisible(false);
     pvpArmature_ =
         newArmature("animation_main_pvp", bgLayer_, positionOf(picture) + positionOf(hero));
     pvpArmature_->getAnimation()->play("animation_main_pvp", 0);
   }
   eng::Widget* gate = mainWidget("level_Button");
-  if (eng::Widget* picture =
-          gate ? eng::requireWidget<eng::Widget>(gate, "pve_ImageView") : nullptr) {
+  if (eng::Widget* picture = mainWidget("level_Button/pve_ImageView")) {
     picture->setVisible(false);
     doorArmature_ =
         newArmature("animation_main_door", bgLayer_, positionOf(picture) + positionOf(gate));
@@ -262,7 +275,7 @@ void MainMenu::initLayer() {
         this, [this, callback](eng::Node* sender) { (this->*callback)(sender); }, s.centre, s.size,
         1, s.pointer);
     eng::Widget* root = s.banner ? underBanner_->getRootWidget() : mainRoot_;
-    if (eng::Widget* hint = root ? eng::requireWidget<eng::Widget>(root, s.hint) : nullptr)
+    if (eng::Widget* hint = root ? eng::seekWidgetByName(root, s.hint) : nullptr)
       hint->setVisible(true);
     screenstate::tutorialIndex() = s.index + 1;
     break;
@@ -456,9 +469,9 @@ void MainMenu::leaveTo(const std::string& stage, eng::RefPtr<eng::Scene> scene) 
   ViewPopupHelper::sceneTransition(scene);
 }
 
-void MainMenu::btnLevelCallback(eng::Widget* sender) {
+void MainMenu::btnLevelCallback(eng::Node* sender) {
   if (leaving_) return;
-  if (sender) sender->setTouchEnabled(false);
+  if (auto* w = dynamic_cast<eng::Widget*>(sender)) w->setTouchEnabled(false);
   screens::clickSound();
   leaveTo("ChapterMenu", ChapterMenu::scene());
 }
@@ -489,11 +502,11 @@ void MainMenu::btnHeroMenuCallback(eng::Widget*, int event) {
   }
 }
 
-void MainMenu::btnGiftCallback(eng::Widget*) {
+void MainMenu::btnGiftCallback(eng::Node*) {
   eng::log("MainMenu: the gift menu is not part of this build");
 }
-void MainMenu::btnMailCallback(eng::Widget*) {}
-void MainMenu::btnActivityCallback(eng::Widget*) {}
+void MainMenu::btnMailCallback(eng::Node*) {}
+void MainMenu::btnActivityCallback(eng::Node*) {}
 
 void MainMenu::bgAnimationUpdate(float) {
   if (screenstate::nestRecoverTime() > 0)

@@ -8,6 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "game/screens/kit/screen_kit.h"
 
 namespace eng {
 class UILayer;
@@ -46,11 +47,11 @@ class MainMenu : public eng::Layer {
   void btnFuseCallback(eng::Widget* sender, int event);
   void btnMineCallback(eng::Widget* sender, int event);
   void btnNestCallback(eng::Widget* sender, int event);
-  void btnLevelCallback(eng::Widget* sender);
+  void btnLevelCallback(eng::Node* sender);
   void btnHeroMenuCallback(eng::Widget* sender, int event);
-  void btnGiftCallback(eng::Widget* sender);
-  void btnMailCallback(eng::Widget* sender);
-  void btnActivityCallback(eng::Widget* sender);
+  void btnGiftCallback(eng::Node* sender);
+  void btnMailCallback(eng::Node* sender);
+  void btnActivityCallback(eng::Node* sender);
   // Touch began adds the particles and answers false; cancelled removes them and answers false;
   // moved and ended answer true.
   bool menuClick(eng::Node* layer, eng::Vec2 point, const std::string& particleFile, int event);
@@ -62,6 +63,10 @@ class MainMenu : public eng::Layer {
   void tutorial5ClickCallback(eng::Node* sender);
   void tutorial9ClickCallback(eng::Node* sender);
   void tutorial13ClickCallback(eng::Node* sender);
+
+  // The widgets of the scenery and of the main layer.
+  static const kit::WidgetTable<MainMenu>& bgWidgetTable();
+  static const kit::WidgetTable<MainMenu>& widgetTable();
 
   eng::UILayer* getBgLayer() const { return bgLayer_; }
   eng::UILayer* getMainLayer() const { return mainLayer_; }
@@ -80,6 +85,7 @@ class MainMenu : public eng::Layer {
   eng::UILayer* mainLayer_ = nullptr;
   eng::Widget* bgRoot_ = nullptr;
   eng::Widget* mainRoot_ = nullptr;
+  kit::Bound bgWidgets_, widgets_;
   UnderBannerMenu* underBanner_ = nullptr;
   eng::RefPtr<eng::Armature> castleArmature_, fuseArmature_, mineArmature_, nestArmature_;
   eng::Armature* flagArmature_ = nullptr;

@@ -42,47 +42,34 @@ bool TopBannerMenu::init() {
   ui->setPosition(static_cast<float>(ViewPopupHelper::horizontalOffset()), 0);
   addChild(ui);
   uiLayer_ = ui.get();
-  std::string error;
-  eng::Widget* root = ui->addLayout(kLayout, &error);
-  if (!root) {
-    eng::log("TopBannerMenu: %s", error.c_str());
-    return false;
-  }
-  auto label = [&](const char* name) { return eng::requireWidget<eng::LabelBMFont>(root, name); };
-  userName_ = label("userName_LabelBMFont");
-  userLevel_ = label("userLevel_LabelBMFont");
-  exp_ = eng::requireWidget<eng::LoadingBar>(root, "exp_LoadingBar");
-  energy_ = label("energy_LabelBMFont");
-  energyBar_ = eng::requireWidget<eng::LoadingBar>(root, "energy_LoadingBar");
-  gold_ = label("gold_LabelBMFont");
-  diamond_ = label("diamond_LabelBMFont");
-  for (int i = 0; i < 4; ++i)
-    stones_[i] = label(("stonet" + std::to_string(4 - i) + "_LabelBMFont").c_str());
-  capPoint_ = label("capPoint_LabelBMFont");
-  stuffUnder_ = eng::requireWidget<eng::Widget>(root, "stuffUnder_ImageView");
-  if (capPoint_) capPoint_->setVisible(false);
-  if (auto* cap = eng::requireWidget<eng::Widget>(root, "capPoint_ImageView"))
-    cap->setVisible(false);
-
-  if (auto* b = eng::requireWidget<eng::Button>(root, "energy_Button")) {
-    b->setPressedActionEnabled(true);
-    screens::onTap(b, [this](eng::Widget* w) { btnEnergyCallback(w); });
-  }
-  if (auto* b = eng::requireWidget<eng::Button>(root, "gold_Button")) {
-    b->setPressedActionEnabled(true);
-    screens::onTap(b, [this](eng::Widget* w) { btnGoldCallback(w); });
-  }
+  if (!widgetTable().load(this, ui.get(), widgets_)) return false;
+  auto bm = [this](const std::string& name) { return widgets_.get<eng::LabelBMFont>(name); };
+  userName_ = bm("userName_LabelBMFont");
+  userLevel_ = bm("userLevel_LabelBMFont");
+  exp_ = widgets_.get<eng::LoadingBar>("exp_LoadingBar");
+  energy_ = bm("energy_LabelBMFont");
+  energyBar_ = widgets_.get<eng::LoadingBar>("energy_LoadingBar");
+  gold_ = bm("gold_LabelBMFont");
+  diamond_ = bm("diamond_LabelBMFont");
+  for (int i = 0; i < 4; ++i) stones_[i] = bm("stonet" + std::to_string(4 - i) + "_LabelBMFont");
+  capPoint_ = bm("capPoint_LabelBMFont");
+  stuffUnder_ = widgets_.get("stuffUnder_ImageView");
+  capPoint_->setVisible(false);
+  widgets_.get("capPoint_ImageView")->setVisible(false);
+  widgets_.get("energy_Button")->setPressedActionEnabled(true);
+  widgets_.get("gold_Button")->setPressedActionEnabled(true);
   initTxtView();
   schedule([this](float dt) { update(dt); }, 0, kUpdateKey);
-  if (stuffUnder_ && screenstate::selectStage() == "FeedMenu") stuffUnder_->setVisible(true);
+  if (screenstate::selectStage() == "FeedMenu") stuffUnder_->setVisible(true);
   return true;
 }
 
 void TopBannerMenu::initTxtView() {
+  if (widgets_.empty()) return;  // the layout could not be bound (logged)
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
-  if (userName_) userName_->setText(p->username);
-  if (userLevel_) userLevel_->setText("Lv " + Helper::intToString(p->userLevel));
-  if (exp_) {
+  userName_->setText(p->username);
+  userLevel_->setText("Lv " + Helper::intToString(p->userLevel));
+  {
     int current = 0, need = 0;
     if (p->userLevel != p->userMaxLevel) {
       const LevelProgress progress = Helper::userLevelProgress(p->userEx);
@@ -92,25 +79,50 @@ void TopBannerMenu::initTxtView() {
     exp_->setPercent(
         static_cast<float>(rules::experiencePercent(p->userLevel, p->userMaxLevel, current, need)));
   }
-  if (energy_) energy_->setText(rules::energyTextRefreshed(p->energy, countdown()));
-  if (energyBar_) energyBar_->setPercent(static_cast<float>(rules::energyPercent(p->energy)));
-  if (gold_) gold_->setText(Helper::intToString(p->gold));
-  if (diamond_) diamond_->setText(Helper::intToString(p->cash));
+  energy_->setText(rules::energyTextRefreshed(p->energy, countdown()));
+  energyBar_->setPercent(static_cast<float>(rules::energyPercent(p->energy)));
+  gold_->setText(Helper::intToString(p->gold));
+  diamond_->setText(Helper::intToString(p->cash));
   const int stones[4] = {p->stuffRed, p->stuffPurple, p->stuffBlue, p->stuffGreen};
-  for (int i = 0; i < 4; ++i)
-    if (stones_[i]) stones_[i]->setText(Helper::intToString(stones[i]));
-  if (capPoint_) capPoint_->setText(Helper::intToString(p->userCost + p->userLevel));
+  for (int i = 0; i < 4; ++i) stones_[i]->setText(Helper::intToString(stones[i]));
+  capPoint_->setText(Helper::intToString(p->userCost + p->userLevel));
 }
 
 void TopBannerMenu::update(float) {
+  if (widgets_.empty()) return;
   eng::SettingsStore& store = eng::SettingsStore::shared();
   if (!store.getBool("isHave")) return;
   const int energy = store.getInt("energy");
-  if (energy_) energy_->setText(rules::energyTextEveryFrame(energy, countdown()));
-  if (energyBar_) energyBar_->setPercent(static_cast<float>(rules::energyPercent(energy)));
+  energy_->setText(rules::energyTextEveryFrame(energy, countdown()));
+  energyBar_->setPercent(static_cast<float>(rules::energyPercent(energy)));
 }
 
-void TopBannerMenu::btnEnergyCallback(eng::Widget*) {
+const kit::WidgetTable<TopBannerMenu>& TopBannerMenu::widgetTable() {
+  // The energy question and the exchange open over the banner, which stays usable.
+  const kit::TapStyle open{false, true};
+  static const kit::WidgetTable<TopBannerMenu> table(
+      kLayout, {{"banner_Panel", "Panel"},
+                {"stuffUnder_ImageView", "ImageView"},
+                {"stonet4_LabelBMFont", "LabelBMFont"},
+                {"stonet3_LabelBMFont", "LabelBMFont"},
+                {"stonet2_LabelBMFont", "LabelBMFont"},
+                {"stonet1_LabelBMFont", "LabelBMFont"},
+                {"capPoint_ImageView", "ImageView"},
+                {"underUp_ImageView", "ImageView"},
+                {"capPoint_LabelBMFont", "LabelBMFont"},
+                {"userName_LabelBMFont", "LabelBMFont"},
+                {"userLevel_LabelBMFont", "LabelBMFont"},
+                {"exp_LoadingBar", "LoadingBar"},
+                {"energy_LabelBMFont", "LabelBMFont"},
+                {"energy_LoadingBar", "LoadingBar"},
+                {"energy_Button", "Button", &TopBannerMenu::btnEnergyCallback, open},
+                {"gold_LabelBMFont", "LabelBMFont"},
+                {"gold_Button", "Button", &TopBannerMenu::btnGoldCallback, open},
+                {"diamond_LabelBMFont", "LabelBMFont"}});
+  return table;
+}
+
+void TopBannerMenu::btnEnergyCallback(eng::Node*) {
   auto question = Confirm::create();
   eng::RefPtr<TopBannerMenu> self(this);
   question->initLayer(
@@ -140,15 +152,14 @@ void TopBannerMenu::recoverEnergy(Confirm* question, eng::Node* sender) {
     p->energy = rules::kEnergyCap;
     UserProfileManager::saveProfile(p.get());
     if (auto* button = dynamic_cast<eng::Widget*>(sender)) button->setTouchEnabled(false);
-    if (diamond_) diamond_->setText(Helper::intToString(p->cash));
+    diamond_->setText(Helper::intToString(p->cash));
     message("购买成功");
   }
   if (question->getParent()) question->removeFromParentAndCleanup(true);
   if (confirm_ == question) confirm_ = nullptr;
 }
 
-void TopBannerMenu::btnGoldCallback(eng::Widget*) {
-  screens::clickSound();
+void TopBannerMenu::btnGoldCallback(eng::Node*) {
   // The gold exchange popup joins with the store; the tap is heard and nothing is changed.
   eng::log("TopBannerMenu: the gold exchange is not part of this build");
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "game/screens/kit/screen_kit.h"
 
 namespace eng {
 class UILayer;
@@ -28,9 +29,12 @@ class TopBannerMenu : public eng::Layer {
   // Every frame: the energy text and bar from the store.
   void update(float dt);
 
-  void btnEnergyCallback(eng::Widget* sender);
+  void btnEnergyCallback(eng::Node* sender);
   void recoverEnergy(Confirm* question, eng::Node* sender);
-  void btnGoldCallback(eng::Widget* sender);
+  void btnGoldCallback(eng::Node* sender);
+
+  // The widgets the banner binds from its layout.
+  static const kit::WidgetTable<TopBannerMenu>& widgetTable();
 
   eng::UILayer* getUILayer() const { return uiLayer_; }
   // The last energy question made, while it is open.
@@ -40,6 +44,7 @@ class TopBannerMenu : public eng::Layer {
   void message(const char* text);
 
   eng::UILayer* uiLayer_ = nullptr;
+  kit::Bound widgets_;
   eng::LabelBMFont* userName_ = nullptr;
   eng::LabelBMFont* userLevel_ = nullptr;
   eng::LoadingBar* exp_ = nullptr;

@@ -24,47 +24,44 @@ bool UnderBannerMenu::init() {
   ui->setPosition(static_cast<float>(ViewPopupHelper::horizontalOffset()), 0);
   addChild(ui);
   uiLayer_ = ui.get();
-  std::string error;
-  root_ = ui->addLayout(kLayout, &error);
+  root_ = widgetTable().load(this, ui.get(), widgets_);
   auto top = TopBannerMenu::create();
   addChild(top);
   topBanner_ = top.get();
-  if (!root_) {
-    eng::log("UnderBannerMenu: %s", error.c_str());
-    return false;
-  }
-  eng::Widget* panel = eng::requireWidget<eng::Widget>(root_, "underButton_Panel");
-  if (!panel) return false;
-  if (auto* friends = eng::requireWidget<eng::Button>(panel, "friends_Button")) {
-    friends->setPressedActionEnabled(true);
-    screens::greyOut(friends);
-  }
-  struct Hook {
-    const char* name;
-    void (UnderBannerMenu::*handler)(eng::Widget*);
-  } hooks[] = {
-      {"option_Button", &UnderBannerMenu::optionCallback},
-      {"storeRoom_Button", &UnderBannerMenu::storeRoomCallback},
-      {"bookRoom_Button", &UnderBannerMenu::bookRoomCallback},
-      {"teamRoom_Button", &UnderBannerMenu::teamRoomCallback},
-      {"feedRoom_Button", &UnderBannerMenu::feedRoomCallback},
-      {"mainCastle_Button", &UnderBannerMenu::mainCastleCallback},
-  };
-  for (const Hook& h : hooks) {
-    if (auto* b = eng::requireWidget<eng::Button>(panel, h.name)) {
-      b->setPressedActionEnabled(true);
-      auto handler = h.handler;
-      screens::onTap(b, [this, handler](eng::Widget* w) { (this->*handler)(w); });
-    }
-  }
+  if (!root_) return false;
+  eng::Widget* friends = widgets_.get("underButton_Panel/friends_Button");
+  friends->setPressedActionEnabled(true);
+  screens::greyOut(friends);
+  int count = 0;
+  const rules::BannerTarget* targets = rules::bannerTargets(count);
+  for (int i = 0; i < count; ++i)
+    widgets_.get(std::string("underButton_Panel/") + targets[i].button)
+        ->setPressedActionEnabled(true);
   const std::string focused = rules::focusedBannerButton(screenstate::selectStage());
-  if (!focused.empty()) {
-    if (auto* b = eng::requireWidget<eng::Widget>(panel, focused)) b->setFocused(true);
-  }
+  if (!focused.empty()) widgets_.get("underButton_Panel/" + focused)->setFocused(true);
   return true;
 }
 
-void UnderBannerMenu::go(eng::Widget* sender, const std::string& button) {
+const kit::WidgetTable<UnderBannerMenu>& UnderBannerMenu::widgetTable() {
+  // Each button plays its own click (or none) and locks itself: see go().
+  const kit::TapStyle own{false, false};
+  using U = UnderBannerMenu;
+  static const kit::WidgetTable<U> table(
+      kLayout, {{"underButton_Panel", "Panel"},
+                {"underButton_Panel/friends_Button", "Button"},
+                {"underButton_Panel/option_Button", "Button", &U::optionCallback, own},
+                {"underButton_Panel/storeRoom_Button", "Button", &U::storeRoomCallback, own},
+                {"underButton_Panel/bookRoom_Button", "Button", &U::bookRoomCallback, own},
+                {"underButton_Panel/teamRoom_Button", "Button", &U::teamRoomCallback, own},
+                {"underButton_Panel/feedRoom_Button", "Button", &U::feedRoomCallback, own},
+                {"underButton_Panel/mainCastle_Button", "Button", &U::mainCastleCallback, own},
+                {"tutorial_ImageView1", "ImageView"},
+                {"tutorial_ImageView2", "ImageView"}});
+  return table;
+}
+
+void UnderBannerMenu::go(eng::Node* node, const std::string& button) {
+  auto* sender = dynamic_cast<eng::Widget*>(node);
   const rules::BannerTarget* target = rules::bannerTarget(button);
   if (!target) return;
   if (target->clickSound) screens::clickSound();
@@ -90,10 +87,10 @@ void UnderBannerMenu::go(eng::Widget* sender, const std::string& button) {
   ViewPopupHelper::sceneTransition(scene);
 }
 
-void UnderBannerMenu::mainCastleCallback(eng::Widget* s) { go(s, "mainCastle_Button"); }
-void UnderBannerMenu::teamRoomCallback(eng::Widget* s) { go(s, "teamRoom_Button"); }
-void UnderBannerMenu::feedRoomCallback(eng::Widget* s) { go(s, "feedRoom_Button"); }
-void UnderBannerMenu::bookRoomCallback(eng::Widget* s) { go(s, "bookRoom_Button"); }
-void UnderBannerMenu::storeRoomCallback(eng::Widget* s) { go(s, "storeRoom_Button"); }
-void UnderBannerMenu::optionCallback(eng::Widget* s) { go(s, "option_Button"); }
-void UnderBannerMenu::friendCallback(eng::Widget*) {}
+void UnderBannerMenu::mainCastleCallback(eng::Node* s) { go(s, "mainCastle_Button"); }
+void UnderBannerMenu::teamRoomCallback(eng::Node* s) { go(s, "teamRoom_Button"); }
+void UnderBannerMenu::feedRoomCallback(eng::Node* s) { go(s, "feedRoom_Button"); }
+void UnderBannerMenu::bookRoomCallback(eng::Node* s) { go(s, "bookRoom_Button"); }
+void UnderBannerMenu::storeRoomCallback(eng::Node* s) { go(s, "storeRoom_Button"); }
+void UnderBannerMenu::optionCallback(eng::Node* s) { go(s, "option_Button"); }
+void UnderBannerMenu::friendCallback(eng::Node*) {}

@@ -6,6 +6,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "game/screens/kit/screen_kit.h"
 
 namespace eng {
 class UILayer;
@@ -24,18 +25,21 @@ class UnderBannerMenu : public eng::Layer {
   eng::UILayer* getUILayer() const { return uiLayer_; }
   eng::Widget* getRootWidget() const { return root_; }
 
-  void mainCastleCallback(eng::Widget* sender);
-  void teamRoomCallback(eng::Widget* sender);
-  void feedRoomCallback(eng::Widget* sender);
-  void bookRoomCallback(eng::Widget* sender);
-  void storeRoomCallback(eng::Widget* sender);
-  void optionCallback(eng::Widget* sender);
-  void friendCallback(eng::Widget* sender);
+  void mainCastleCallback(eng::Node* sender);
+  void teamRoomCallback(eng::Node* sender);
+  void feedRoomCallback(eng::Node* sender);
+  void bookRoomCallback(eng::Node* sender);
+  void storeRoomCallback(eng::Node* sender);
+  void optionCallback(eng::Node* sender);
+  void friendCallback(eng::Node* sender);
+
+  static const kit::WidgetTable<UnderBannerMenu>& widgetTable();
 
  private:
-  void go(eng::Widget* sender, const std::string& button);
+  void go(eng::Node* sender, const std::string& button);
 
   eng::UILayer* uiLayer_ = nullptr;
   eng::Widget* root_ = nullptr;
+  kit::Bound widgets_;
   TopBannerMenu* topBanner_ = nullptr;
 };

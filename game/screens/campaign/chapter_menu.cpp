@@ -54,14 +54,9 @@ void ChapterMenu::initLayer() {
   ui->setPosition(offset, 0);
   addChild(ui);
   uiLayer_ = ui.get();
-  std::string error;
-  root_ = ui->addLayout(kLayout, &error);
-  if (!root_) eng::log("ChapterMenu: %s", error.c_str());
-
-  if (auto* back = root_ ? eng::requireWidget<eng::Button>(root_, "mainBack_Button") : nullptr) {
-    back->setPressedActionEnabled(true);
-    screens::onTap(back, [this](eng::Widget* w) { mainBack_ButtonCallback(w); });
-  }
+  // Without its layout the strip still leads on; there is no way back but the stages.
+  root_ = widgetTable().load(this, ui.get(), widgets_);
+  if (root_) widgets_.get("mainBack_Button")->setPressedActionEnabled(true);
 
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
   const int unlocked = rules::unlockedChapters(profile->gameLevel);
@@ -106,9 +101,7 @@ void ChapterMenu::initLayer() {
         this, [this](eng::Node* sender) { tutorial6ClickCallback(sender); },
         {offset + 171, win.height / 2 + 30}, {293, 454}, 3, 0);
     screenstate::tutorialIndex() = 7;
-    if (auto* hint =
-            root_ ? eng::requireWidget<eng::Widget>(root_, "tutorial_ImageView1") : nullptr)
-      hint->setVisible(true);
+    if (root_) widgets_.get("tutorial_ImageView1")->setVisible(true);
   }
   ViewPopupHelper::addParticles(this, {win.width / 2, 0}, "Particles/mainMenu_effect.plist");
 }
@@ -139,11 +132,16 @@ void ChapterMenu::level_ButtonCallback(eng::Button* sender, int event) {
   }
 }
 
-void ChapterMenu::mainBack_ButtonCallback(eng::Widget* sender) {
+const kit::WidgetTable<ChapterMenu>& ChapterMenu::widgetTable() {
+  static const kit::WidgetTable<ChapterMenu> table(
+      kLayout, {{"mainBack_Button", "Button", &ChapterMenu::mainBack_ButtonCallback},
+                {"tutorial_ImageView1", "ImageView"}});
+  return table;
+}
+
+void ChapterMenu::mainBack_ButtonCallback(eng::Node*) {
   if (leaving_) return;
   leaving_ = true;
-  if (sender) sender->setTouchEnabled(false);
-  screens::clickSound();
   eng::AudioEngine::shared().backend().stopMusic();
   addChild(LoadMenu::create());
   scheduleOnce([this](float dt) { loadingClose(dt); }, 1.0f, kCloseKey);

@@ -4,6 +4,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "game/screens/kit/screen_kit.h"
 
 namespace eng {
 class UILayer;
@@ -24,9 +25,11 @@ class ChapterMenu : public eng::Layer {
   void initLayer();
 
   void level_ButtonCallback(eng::Button* sender, int event);
-  void mainBack_ButtonCallback(eng::Widget* sender);
+  void mainBack_ButtonCallback(eng::Node* sender);
   void loadingClose(float dt);
   void tutorial6ClickCallback(eng::Node* sender);
+
+  static const kit::WidgetTable<ChapterMenu>& widgetTable();
 
   eng::UILayer* getUILayer() const { return uiLayer_; }
   eng::ScrollView* getScrollView() const { return scroll_; }
@@ -34,6 +37,7 @@ class ChapterMenu : public eng::Layer {
  private:
   eng::UILayer* uiLayer_ = nullptr;
   eng::Widget* root_ = nullptr;
+  kit::Bound widgets_;
   eng::ScrollView* scroll_ = nullptr;
   bool leaving_ = false;
 };

@@ -51,8 +51,36 @@ bool NewLevel::init() {
   return true;
 }
 
-eng::Widget* NewLevel::widget(const std::string& name) const {
-  return under_ ? eng::requireWidget<eng::Widget>(under_, name) : nullptr;
+eng::Widget* NewLevel::widget(const std::string& name) const { return widgets_.get(name); }
+
+const kit::WidgetTable<NewLevel>& NewLevel::widgetTable() {
+  static const kit::WidgetTable<NewLevel> table = [] {
+    // Every handler plays its own click and locks its own button (see the handlers).
+    const kit::TapStyle own{false, false};
+    using Entry = kit::WidgetTable<NewLevel>::Entry;
+    std::vector<Entry> e = {{"chapterUnder_ImageView", "ImageView"},
+                            {"tips_TextArea", "TextArea"},
+                            {"close_Button", "Button", &NewLevel::closeCallback, own},
+                            {"challenge_Label", "Label"},
+                            {"energy_Label", "Label"},
+                            {"fight_Button", "Button", &NewLevel::fightCallback, own},
+                            {"sweep_Button", "Button", &NewLevel::sweepCallback, own},
+                            {"tutorial_ImageView1", "ImageView"},
+                            {"tutorial_ImageView2", "ImageView"}};
+    for (int i = 1; i <= 4; ++i) {
+      e.push_back({"enemyHead_ImageView_" + std::to_string(i), "ImageView"});
+      e.push_back({"dropItem_ImageView_" + std::to_string(i), "ImageView"});
+    }
+    for (int c = 1; c <= rules::kChapterCount; ++c) {
+      const std::string view = rules::stageViewName(c);
+      e.push_back({view, "ImageView"});
+      for (int j = 1; j <= kSlots; ++j)
+        e.push_back(
+            {view + "/" + rules::stageButtonName(j), "Button", &NewLevel::levelCallback, own});
+    }
+    return kit::WidgetTable<NewLevel>(kLayout, std::move(e));
+  }();
+  return table;
 }
 
 std::string NewLevel::getStuffNameEn(const std::string& name) {
@@ -79,10 +107,8 @@ void NewLevel::initLayer() {
   ui->setPosition(offset, 0);
   addChild(ui);
   uiLayer_ = ui.get();
-  std::string error;
-  eng::Widget* root = ui->addLayout(kLayout, &error);
-  under_ = root ? eng::requireWidget<eng::Widget>(root, "chapterUnder_ImageView", &error) : nullptr;
-  if (!under_) eng::log("NewLevel: %s", error.c_str());
+  // Without its layout the screen still has its banner; the bind logged why.
+  widgetTable().load(this, ui.get(), widgets_);
 
   chapter_ = rules::chapterOfStage(screenstate::currentLevel());
   if (auto* tips = dynamic_cast<eng::Label*>(widget("tips_TextArea")))
@@ -115,10 +141,7 @@ void NewLevel::initStageView(int chapter) {
       view->setLocalZOrder(0);
     }
   }
-  if (auto* close = widget("close_Button")) {
-    close->setPressedActionEnabled(true);
-    screens::onTap(close, [this](eng::Widget* w) { closeCallback(w); });
-  }
+  if (auto* close = widget("close_Button")) close->setPressedActionEnabled(true);
   eng::Widget* view = widget(rules::stageViewName(chapter));
   if (!view) return;
   view->setVisible(true);
@@ -130,11 +153,10 @@ void NewLevel::initStageView(int chapter) {
   screenstate::currentLevel() =
       std::min(screenstate::currentLevel(), rules::frontier(profile->gameLevel));
   for (int j = 1; j <= kSlots; ++j) {
-    auto* button = eng::requireWidget<eng::Widget>(view, rules::stageButtonName(j));
+    auto* button = widget(rules::stageViewName(chapter) + "/" + rules::stageButtonName(j));
     if (!button) continue;
     button->setPressedActionEnabled(true);
     button->setTag(kStageTagBase + base + j);
-    screens::onTap(button, [this](eng::Widget* w) { levelCallback(w); });
     button->setFocused(false);
     button->setBright(true);
     button->setTouchEnabled(true);
@@ -144,13 +166,13 @@ void NewLevel::initStageView(int chapter) {
     selected->setFocused(true);
 }
 
-void NewLevel::levelCallback(eng::Widget* sender) {
+void NewLevel::levelCallback(eng::Node* node) {
+  auto* sender = dynamic_cast<eng::Widget*>(node);
   if (!sender || leaving_) return;
   screens::clickSound();
-  if (eng::Widget* view = widget(rules::stageViewName(chapter_))) {
-    for (int j = 1; j <= kSlots; ++j)
-      if (auto* b = eng::seekWidgetByName(view, rules::stageButtonName(j))) b->setFocused(false);
-  }
+  for (int j = 1; j <= kSlots; ++j)
+    if (auto* b = widget(rules::stageViewName(chapter_) + "/" + rules::stageButtonName(j)))
+      b->setFocused(false);
   screenstate::currentLevel() = sender->getTag() - kStageTagBase;
   sender->setFocused(true);
   initLevelDetail(screenstate::currentLevel());
@@ -168,14 +190,10 @@ void NewLevel::initLevelDetail(int stage) {
         rules::challengeText(record->times, rules::winsToday(profile->levelTimes, stage)));
   if (auto* energy = dynamic_cast<eng::Label*>(widget("energy_Label")))
     energy->setText(Helper::intToString(record->energyCost));
-  if (auto* fight = widget("fight_Button")) {
-    fight->setPressedActionEnabled(true);
-    screens::onTap(fight, [this](eng::Widget* w) { fightCallback(w); });
-  }
+  if (auto* fight = widget("fight_Button")) fight->setPressedActionEnabled(true);
   if (auto* sweep = widget("sweep_Button")) {
     sweep->setPressedActionEnabled(true);
-    screens::onTap(sweep, [this](eng::Widget* w) { sweepCallback(w); });
-    sweep->setEnabled(false);
+    sweep->setEnabled(false);  // there is no sweep
   }
   for (int i = 1; i <= 4; ++i) {
     const std::string n = std::to_string(i);
@@ -199,9 +217,9 @@ void NewLevel::refuse(const std::string& text, eng::Widget* fight) {
   if (fight) fight->setTouchEnabled(true);
 }
 
-void NewLevel::fightCallback(eng::Widget* sender) {
+void NewLevel::fightCallback(eng::Node* sender) {
   if (leaving_) return;
-  eng::Widget* fight = sender ? sender : widget("fight_Button");
+  auto* fight = sender ? dynamic_cast<eng::Widget*>(sender) : widget("fight_Button");
   if (fight) fight->setTouchEnabled(false);
   screens::clickSound();
   const int stage = screenstate::currentLevel();
@@ -233,12 +251,12 @@ void NewLevel::loadingDelayer(float) {
   ViewPopupHelper::sceneTransition(FightMenu::scene());
 }
 
-void NewLevel::sweepCallback(eng::Widget*) {}
+void NewLevel::sweepCallback(eng::Node*) {}
 
-void NewLevel::closeCallback(eng::Widget* sender) {
+void NewLevel::closeCallback(eng::Node* sender) {
   if (leaving_) return;
   leaving_ = true;
-  if (sender) sender->setTouchEnabled(false);
+  if (auto* w = dynamic_cast<eng::Widget*>(sender)) w->setTouchEnabled(false);
   screens::clickSound();
   eng::AudioEngine::shared().backend().stopMusic();
   addChild(LoadMenu::create());

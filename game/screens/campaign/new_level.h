@@ -8,6 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "game/screens/kit/screen_kit.h"
 
 namespace eng {
 class UILayer;
@@ -32,12 +33,15 @@ class NewLevel : public eng::Layer {
   void initLevelDetail(int stage);
   static std::string getStuffNameEn(const std::string& name);
 
-  void levelCallback(eng::Widget* sender);
-  void closeCallback(eng::Widget* sender);
+  void levelCallback(eng::Node* sender);
+  void closeCallback(eng::Node* sender);
   void loadingClose(float dt);
-  void fightCallback(eng::Widget* sender);
+  void fightCallback(eng::Node* sender);
   void loadingDelayer(float dt);
-  void sweepCallback(eng::Widget* sender);
+  void sweepCallback(eng::Node* sender);
+
+  // Every widget the screen binds: the detail, the twelve chapter views and their buttons.
+  static const kit::WidgetTable<NewLevel>& widgetTable();
   void tutorial7ClickCallback(eng::Node* sender);
   void tutorial8ClickCallback(eng::Node* sender);
 
@@ -49,7 +53,7 @@ class NewLevel : public eng::Layer {
   void refuse(const std::string& text, eng::Widget* fight);
 
   eng::UILayer* uiLayer_ = nullptr;
-  eng::Widget* under_ = nullptr;  // "chapterUnder_ImageView"
+  kit::Bound widgets_;
   int chapter_ = 1;
   bool leaving_ = false;
 };
