@@ -366,8 +366,8 @@ void SdlRenderer::submit(const BatchList& list) {
     for (size_t q = 0; q < quads; ++q) {
       const SDL_Vertex* c = &b.vertices[q * 4];
       // A quad hidden under a later fill (or fully transparent) draws nothing.
-      const bool hidden = c[0].color.a == 0 && c[1].color.a == 0 && c[2].color.a == 0 &&
-                          c[3].color.a == 0;
+      const bool hidden =
+          c[0].color.a == 0 && c[1].color.a == 0 && c[2].color.a == 0 && c[3].color.a == 0;
       if (!hidden && !upright(c)) continue;
       if (q > run) geometry(b.texture, &b.vertices[run * 4], q - run);
       run = q + 1;
@@ -746,7 +746,8 @@ void SdlRenderer::drawPlaceholderLabel(const Affine& world, const Rect& r, float
   if (it == placeholderLayouts_.end()) {
     if (placeholderLayouts_.size() > 4096) placeholderLayouts_.clear();
     TextLayout layout;
-    for (float size = std::clamp(std::max(sh * fraction, std::min(sh * 0.55f, 16.f)), 9.f, 22.f);; size -= 2) {
+    for (float size = std::clamp(std::max(sh * fraction, std::min(sh * 0.55f, 16.f)), 9.f, 22.f);;
+         size -= 2) {
       layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))), label,
                               maxWidth);
       if (size <= 9 || (layout.height() <= boxHeight && layout.lines.size() <= 2)) break;
