@@ -1,5 +1,6 @@
 #include "game/services/user_profile_manager.h"
 
+#include "engine/services/json.h"
 #include "engine/services/log.h"
 #include "game/model/creature_codec.h"
 #include "game/model/profile_fields.h"
@@ -93,6 +94,7 @@ eng::RefPtr<UserProfile> UserProfileManager::loadProfile() {
   ProfileStore& store = Session::current().store();
   if (store.getBool(kIsHave)) {
     readFields(store, *profile);
+    if (profile->clampToLimits()) eng::log("loadProfile: stored numbers brought into range");
   } else {
     profile->baseDataInit(GameSettings::placeholderEmail());
     store.setBool(kIsHave, true);
