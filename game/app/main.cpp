@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/backend/headless/headless_host.h"
+#include "engine/core/renderer.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/folder_lock.h"
 #include "engine/services/http_client.h"
@@ -24,7 +25,7 @@
 #include "game/app/game_data.h"
 #include "game/app/save_notices.h"
 #include "game/app/session_setup.h"
-#include "game/screens/battle/fight_menu.h"
+#include "game/screens/base/main_menu.h"
 #include "game/screens/login/loading.h"
 #include "game/screens/ui/exit_dialog.h"
 #include "game/services/desktop_platform.h"
@@ -49,11 +50,13 @@ const char* kUsage = R"(usage: longgu [options]
                     passed, 1 on the first failure
   --seed N          seed of the random source (default: the clock)
   --server URL      the game server: "embedded" (the default: started inside the game on
-                    loopback, its store server.sqlite in the data folder) or the address of
-                    a standalone one, http[s]://HOST[:PORT]
+                    loopback, its store server.sqlite in the data folder), the address of
+                    a standalone one, http[s]://HOST[:PORT], or "offline": no server and no
+                    login, the hub on the profile kept here (QA scripts of later screens)
   --user NAME       log in as the platform account NAME instead of this installation's own
                     (a second player on one machine; give it its own --data as well)
   --frames N        close the window after N frames (smoke tests)
+  --show-names      write asset and widget names on the placeholders of absent art
   --help            this text
 )";
 
@@ -65,16 +68,14 @@ std::string defaultDataDir() {
   return (std::filesystem::temp_directory_path() / "longgu").string();
 }
 
-// A build without the game server plays offline on this machine: it opens on the battle of the
-// player's frontier stage, as before the login existed.
+// A build without the game server plays offline on this machine: it opens on the hub with the
+// profile kept here (a first start gets a new player's, starter creatures included).
 eng::RefPtr<eng::Scene> offlineFirstScene() {
   if (!eng::SettingsStore::shared().getBool("isHave")) {
     eng::RefPtr<UserProfile> fresh = UserProfileManager::initUserProfile();
     UserProfileManager::saveProfile(fresh.get());
   }
-  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  Helper::currentLevel() = profile->gameLevel > 0 ? profile->gameLevel : 1;
-  return FightMenu::scene();
+  return MainMenu::scene();
 }
 
 // A temporary user-data folder for one scripted run, removed with everything in it.
@@ -142,8 +143,11 @@ int main(int argc, char** argv) {
     } else if (a == "--server") {
       server = value();
       std::string why;
-      if (*server != GameSettings::kEmbeddedServer && !GameSettings::checkServerUrl(*server, &why))
+      if (*server != GameSettings::kEmbeddedServer && *server != "offline" &&
+          !GameSettings::checkServerUrl(*server, &why))
         usage(why);
+    } else if (a == "--show-names") {
+      eng::PlaceholderHints::shared().setShowNames(true);
     } else if (a == "--seed") {
       seed = std::strtoull(value().c_str(), nullptr, 10);
       seeded = true;
@@ -192,10 +196,14 @@ int main(int argc, char** argv) {
   Helper::isOnline() = true;
 
   // The server: a standalone one by address, or the game's own on loopback.
-  if (server) GameSettings::setServerBaseUrl(*server);
+  const bool offline = server && *server == "offline";
+  if (server && !offline) GameSettings::setServerBaseUrl(*server);
   std::unique_ptr<EmbeddedGameServer> embedded;
   AppDelegate::FirstScene first = Loading::scene;
-  if (GameSettings::isEmbeddedServer() && !startEmbeddedGameServer) {
+  if (offline) {
+    Helper::isOnline() = false;
+    first = offlineFirstScene;
+  } else if (GameSettings::isEmbeddedServer() && !startEmbeddedGameServer) {
     std::cerr << "longgu: this build has no game server; playing offline (--server URL plays "
                  "online against a standalone one)\n";
     Helper::isOnline() = false;

@@ -7,11 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "game/rules/banners.h"  // kEnergyCap
+
 namespace rules {
 
 using Seconds = std::int64_t;
 
-inline constexpr int kEnergyCap = 120;
 inline constexpr Seconds kEnergyPeriod = 300;
 inline constexpr Seconds kFirstNestInterval = 72000;
 inline constexpr Seconds kFirstMineInterval = 86400;

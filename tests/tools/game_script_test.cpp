@@ -24,9 +24,12 @@ class GameScript : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  GameRun play(const std::string& scriptPath) {
+  // `options` go before the script: "--server offline" plays on the local profile, without the
+  // login, as the scripts of the later screens do.
+  GameRun play(const std::string& scriptPath, const std::string& options = "") {
     std::string cmd = std::string(LONGGU_BINARY_DIR) + "/game/longgu --headless --seed 5 --data " +
-                      (dir_ / "data").string() + " --script " + scriptPath + " 2>/dev/null";
+                      (dir_ / "data").string() + " " + options + " --script " + scriptPath +
+                      " 2>/dev/null";
     return tooltest::runCommand(cmd);
   }
   std::string write(const char* name, const std::string& text) {
@@ -54,6 +57,29 @@ TEST_F(GameScript, ANewPlayerGetsAnAccountOnTheEmbeddedServerAndKeepsIt) {
                                               id + "\n"));
   EXPECT_EQ(again.status, 0) << again.out;
 }
+
+TEST_F(GameScript, ANewPlayerGoesFromTheHubThroughStageOneAndBack) {
+  GameRun r = play(std::string(LONGGU_TEST_DATA) + "/scripts/stage_one.txt", "--server offline");
+  EXPECT_EQ(r.status, 0) << r.out;
+  // The profile stays on disk: a second start opens the hub with stage 2 open.
+  GameRun again = play(write("next.txt",
+                             "until-scene MainMenu 5\nexpect-store gameLevel 2\n"
+                             "expect-store isHave 1\n"),
+                       "--server offline");
+  EXPECT_EQ(again.status, 0) << again.out;
+}
+
+// Each QA script of the base and the campaign, on a fresh data folder.
+class BaseScript : public GameScript, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BaseScript, Plays) {
+  GameRun r =
+      play(std::string(LONGGU_TEST_DATA) + "/scripts/" + GetParam() + ".txt", "--server offline");
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BaseScript,
+                         testing::Values("stage_refusals", "castle_build", "flag_bonus"));
 
 TEST_F(GameScript, AFailedExpectationExitsNonZeroNamingTheLine) {
   GameRun r = play(write("bad.txt", "wait 1.1\nexpect-text name_Label 99:99\n"));

@@ -1,7 +1,10 @@
 #include "game/screens/login/next_scenes.h"
 
+#include "game/screens/base/main_menu.h"
+
 namespace {
-// A scene of this name holding a layer of the same name: the screen's own issue fills it in.
+// A scene of this name holding a layer of the same name: the starter choice's own issue fills it
+// in.
 eng::RefPtr<eng::Scene> namedScene(const char* name) {
   auto scene = eng::Scene::create();
   scene->setName(name);
@@ -12,5 +15,5 @@ eng::RefPtr<eng::Scene> namedScene(const char* name) {
 }
 }  // namespace
 
-eng::RefPtr<eng::Scene> hubScene() { return namedScene("MainMenu"); }
+eng::RefPtr<eng::Scene> hubScene() { return MainMenu::scene(); }
 eng::RefPtr<eng::Scene> starterChoiceScene() { return namedScene("SelectHeroMenu"); }

@@ -16,61 +16,61 @@ eng::RefPtr<LoadMenu> LoadMenu::create() {
 
 bool LoadMenu::init() {
   setName("LoadMenu");
-  const eng::Size win = eng::Director::shared().getWinSize();
+  eng::Size win = eng::Director::shared().getWinSize();
+  // Nothing beneath the overlay takes a touch.
+  auto ui = eng::UILayer::create();
+  ui->setName("LoadMenu_UILayer");
+  auto cover = eng::Layout::create();
+  cover->setName("loading_Panel");
+  cover->setTouchEnabled(true);
+  cover->setSize(win);
+  ui->addWidget(cover);
+  addChild(ui);
 
   auto dim = eng::ColorLayer::create(eng::Color4B{0, 0, 0, 178}, win.width, win.height);
-  dimLayer = dim.get();
   addChild(dim);
+  dimLayer = dim.get();
 
-  auto background = eng::Sprite::create(kBackground);
+  auto background = eng::Sprite::create("loading_bg.png");
   background->setAnchorPoint({0.5f, 0.5f});
   background->setPosition(win.width / 2, win.height / 2);
-  loadingBackground = background.get();
   addChild(background);
+  loadingBackground = background.get();
 
-  eng::ArmatureDataManager::shared().addArmatureFileInfo(kSpinnerFile);
+  eng::ArmatureDataManager::shared().addArmatureFileInfo("animation/loading/loading.ExportJson");
   auto spinner = eng::Armature::create("loading");
   spinner->getAnimation()->play("loading");
   spinner->setPosition(148, 95);
-  loadingSpinner = spinner.get();
   background->addChild(spinner);
+  loadingSpinner = spinner.get();
 
-  // Above the dim layer: a window-sized touchable panel swallows every touch meant for what
-  // lies beneath, and the label.
-  auto ui = eng::UILayer::create();
-  ui->setName("LoadMenu_UILayer");
-  auto blocker = eng::Layout::create();
-  blocker->setName("loadMenuBlock_Panel");
-  blocker->setSize(win);
-  blocker->setTouchEnabled(true);
-  ui->addWidget(blocker);
-
-  auto label = eng::Label::create(kText, kFont, kFontSize);
+  auto label = eng::Label::create(kText, "微软雅黑", 18);
   label->setName("loading_Label");
   label->setAnchorPoint({0.5f, 0.5f});
   label->setPosition(win.width / 2, win.height / 2 - 50);
+  addChild(label);
   loadingLabel = label.get();
-  ui->addWidget(label);
-  addChild(ui);
 
   dotCount = 0;
-  schedule([this](float dt) { dotTick(dt); }, 1.0f, kTickKey);
+  schedule([this](float dt) { tick(dt); }, 1.0f, kTickKey);
   return true;
 }
 
-std::string LoadMenu::dotText(int& dotCount) {
+std::string LoadMenu::dotsAfterTick(int& dots) {
   std::string text = kText;
-  if (dotCount < 3) {
-    text.append(static_cast<size_t>(dotCount), '.');
-    ++dotCount;
+  if (dots < 3) {
+    text.append(static_cast<size_t>(dots), '.');
+    ++dots;
   } else {
-    dotCount = 0;
+    dots = 0;
   }
   return text;
 }
 
-void LoadMenu::dotTick(float) {
-  if (loadingLabel) loadingLabel->setText(dotText(dotCount));
+void LoadMenu::tick(float) {
+  if (loadingLabel) loadingLabel->setText(dotsAfterTick(dotCount));
 }
 
-void LoadMenu::remove() { removeFromParentAndCleanup(true); }
+void LoadMenu::remove() {
+  if (getParent()) removeFromParentAndCleanup(true);
+}

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/audio.h"
+#include "engine/services/http_client.h"
 #include "engine/testing/test_driver.h"
+#include "game/services/timer_helper.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ TEST(AppDelegate, BackgroundStopsLoopAndPausesSound) {
   EXPECT_TRUE(driver.director().isAnimating());
   EXPECT_EQ(audio->calls, (std::vector<std::string>{"pauseMusic", "pauseAllEffects", "resumeMusic",
                                                     "resumeAllEffects"}));
+  // The foreground asks the server for the time again, for every countdown.
+  EXPECT_EQ(TimerHelper::reRefType(), "All");
+  EXPECT_EQ(eng::HttpClient::shared().pending(), 1);
+  eng::HttpClient::shared().waitIdle();
+  eng::HttpClient::shared().shutdown();
+  TimerHelper::state() = TimerState{};
   eng::AudioEngine::shared().setBackend(nullptr);
 }
 
