@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Fits each stage's strength factor (tuning.py) to the difficulty design, stage after stage:
+the three starter heroes' reference players (balance.py) play up to their first try of stage
+n, the stage's strength is searched until their first tries hit the design's rate in the
+battle model, the stage is fixed, and play goes on. A stage's content changes nothing before
+its first try, so one pass fits the whole campaign.
+
+    python3 tools/content_gen/fit.py [--seeds N]      # rewrites tuning.py; then generate.py
+
+The model is only the fitting tool; balance_check.py confirms the result with the real battle.
+"""
+
+import argparse
+import os
+import sys
+from multiprocessing import Pool
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import balance  # noqa: E402
+import battle  # noqa: E402
+import buildings  # noqa: E402
+import species  # noqa: E402
+import stages  # noqa: E402
+
+# What the fit aims at, inside the bands of balance_check.py with room for the battle's noise
+# and for the simulator's small differences from the model. A level or two decides a battle,
+# so the three heroes' teams rarely meet a stage at the same rate: the fit first finds the
+# strength where their mean first try meets the aim, then takes, among nearby strengths, the
+# one that keeps the most heroes inside the margins.
+AIM = {"ordinary": 0.85, "boss": 0.45, "hero": 0.38}
+MARGIN = {"ordinary": (0.68, 1.0), "boss": (0.28, 0.62), "hero": (0.23, 0.52)}
+LAST_BOSS = (0.5, (0.4, 0.65))
+FIXED = {1: 1.0, 2: 1.0}  # the tutorial's stages stay as they are
+STEPS = 7
+LOCAL = [0.84, 0.88, 0.92, 0.96, 1.0, 1.04, 1.08, 1.12]
+LO, HI = 0.2, 5.0
+
+_ROWS = None
+
+
+def _rate(job):
+    global _ROWS
+    if _ROWS is None:
+        _ROWS = species.build()
+    st, snap, seeds = job
+    flag = buildings.VALUE["flag"][snap["flag"]]
+    enemies = stages.enemy_units(st)
+    return sum(1 for s in seeds if battle.fight(_ROWS, snap["units"], enemies, s, flag)) \
+        / float(len(seeds))
+
+
+def rates(pool, st, snaps, seeds):
+    chunks = [seeds[i::3] for i in range(3)]
+    jobs = [(st, snap, chunk) for snap in snaps for chunk in chunks]
+    got = pool.map(_rate, jobs)
+    return [sum(got[3 * i:3 * i + 3]) / 3.0 for i in range(len(snaps))]
+
+
+def aim_of(kind, n):
+    return LAST_BOSS if n == 131 else (AIM[kind], MARGIN[kind])
+
+
+def penalty(kind, n, rs):
+    aim, (lo, hi) = aim_of(kind, n)
+    outside = sum(max(0.0, lo - r, r - hi) for r in rs)
+    return outside + 0.1 * abs(sum(rs) / len(rs) - aim)
+
+
+def fit_stage(pool, n, kind, snaps, seeds):
+    aim, _ = aim_of(kind, n)
+    lo, hi = LO, HI
+    tried = {}
+
+    def at(f):
+        f = round(f, 3)
+        if f not in tried:
+            tried[f] = rates(pool, stages.stage(n, f), snaps, seeds)
+        return f, tried[f]
+    centre = 1.0
+    for _ in range(STEPS):
+        f, rs = at((lo * hi) ** 0.5)
+        if sum(rs) / len(rs) > aim:
+            lo = f
+        else:
+            hi = f
+        centre = f
+    for k in LOCAL:
+        at(centre * k)
+    return min(tried, key=lambda f: (penalty(kind, n, tried[f]), abs(f - centre)))
+
+
+def main(argv):
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--seeds", type=int, default=45)
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--upto", type=int, default=132)
+    args = ap.parse_args(argv[1:])
+    rows = species.build()
+    factors = [1.0] * 132
+    design = [stages.stage(n, 1.0) for n in range(1, 133)]
+    camps = [balance.Campaign(h, args.seed, design, rows) for h in balance.STARTER_HEROES]
+    with Pool(6) as pool:
+        for n in range(1, args.upto + 1):
+            for c in camps:
+                c.play_until_first_try(n)
+            snaps = [c.p.snapshot() for c in camps]
+            kind = stages.kind(n)
+            seeds = list(range(n * 1000, n * 1000 + args.seeds))
+            best = FIXED[n] if n in FIXED else fit_stage(pool, n, kind, snaps, seeds)
+            best = round(best, 3)
+            factors[n - 1] = best
+            design[n - 1] = stages.stage(n, best)
+            rs = rates(pool, design[n - 1], snaps, seeds)
+            print("stage %3d %-8s factor %.3f  first try %s  day %s" %
+                  (n, kind, best, " ".join("%3.0f" % (100 * r) for r in rs),
+                   " ".join("%5.1f" % c.p.days() for c in camps)), flush=True)
+    for c in camps:
+        while not c.done():
+            c.step()
+    print("campaign days: %s" % " ".join("%.1f" % c.p.days() for c in camps))
+    path = os.path.join(HERE, "tuning.py")
+    with open(path, "w") as f:
+        f.write('"""Written by fit.py: each stage\'s strength factor. Do not edit by hand."""\n\n')
+        f.write("FACTOR = [\n")
+        for k in range(12):
+            f.write("    " + ", ".join("%.3f" % x for x in factors[11 * k:11 * k + 11]) +
+                    ",  # chapter %d\n" % (k + 1))
+        f.write("]\n")
+    print(path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
