@@ -11,6 +11,7 @@ The model is only the fitting tool; balance_check.py confirms the result with th
 """
 
 import argparse
+import copy
 import os
 import sys
 from multiprocessing import Pool
@@ -30,13 +31,15 @@ import stages  # noqa: E402
 # so the three heroes' teams rarely meet a stage at the same rate: the fit first finds the
 # strength where their mean first try meets the aim, then takes, among nearby strengths, the
 # one that keeps the most heroes inside the margins.
-AIM = {"ordinary": 0.85, "boss": 0.45, "hero": 0.38}
-MARGIN = {"ordinary": (0.68, 1.0), "boss": (0.28, 0.62), "hero": (0.23, 0.52)}
+AIM = {"ordinary": 0.8, "boss": 0.42, "hero": 0.36}
+MARGIN = {"ordinary": (0.66, 1.0), "boss": (0.28, 0.62), "hero": (0.23, 0.52)}
 LAST_BOSS = (0.5, (0.4, 0.65))
 FIXED = {1: 1.0, 2: 1.0}  # the tutorial's stages stay as they are
 STEPS = 7
 LOCAL = [0.84, 0.88, 0.92, 0.96, 1.0, 1.04, 1.08, 1.12]
 LO, HI = 0.2, 5.0
+# No stage may hold a hero's player longer than this many days (the design allows 2).
+MAX_HOLD = 1.6
 
 _ROWS = None
 
@@ -65,7 +68,8 @@ def aim_of(kind, n):
 
 def penalty(kind, n, rs):
     aim, (lo, hi) = aim_of(kind, n)
-    outside = sum(max(0.0, lo - r, r - hi) for r in rs)
+    # A team far below a boss is held for days; one far above it only finds it easy.
+    outside = sum(max(0.0, 2.0 * (lo - r), r - hi) for r in rs)
     return outside + 0.1 * abs(sum(rs) / len(rs) - aim)
 
 
@@ -92,6 +96,22 @@ def fit_stage(pool, n, kind, snaps, seeds):
     return min(tried, key=lambda f: (penalty(kind, n, tried[f]), abs(f - centre)))
 
 
+def hold(camps, design, n, f):
+    """The longest a hero's player stays on stage n with strength f, in days (the model's
+    battles, played on copies of the campaigns)."""
+    old = design[n - 1]
+    design[n - 1] = stages.stage(n, f)
+    days = 0.0
+    for c in camps:
+        t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): c.design})
+        start = t.p.energy_spent
+        while not t.done() and t.frontier <= n:
+            t.step()
+        days = max(days, (t.p.energy_spent - start) / balance.ENERGY_PER_DAY)
+    design[n - 1] = old
+    return days
+
+
 def main(argv):
     ap = argparse.ArgumentParser()
     ap.add_argument("--seeds", type=int, default=45)
@@ -110,6 +130,8 @@ def main(argv):
             kind = stages.kind(n)
             seeds = list(range(n * 1000, n * 1000 + args.seeds))
             best = FIXED[n] if n in FIXED else fit_stage(pool, n, kind, snaps, seeds)
+            while best > LO and hold(camps, design, n, best) > MAX_HOLD:
+                best = round(best * 0.95, 3)
             best = round(best, 3)
             factors[n - 1] = best
             design[n - 1] = stages.stage(n, best)
