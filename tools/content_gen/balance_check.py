@@ -9,7 +9,8 @@ and draws the win rates into docs/balance.png.
 
 --ci is the reduced run of the test suite: fewer battles, first tries only, no chart. A stage
 fails when its measured rate leaves its band by more than the statistical tolerance of that
-many battles; the full run lists every rate outside its band and fails on the same rule.
+many battles; the full run lists every rate outside its band, fails on the same rule and also
+on the progression's time limits (days per stage, campaign length).
 Exit status: 0 when the design holds, 1 when it does not, 2 on bad options or a failed battle.
 """
 
@@ -40,10 +41,12 @@ MAX_STAGE_DAYS = 2.0
 CAMPAIGN_DAYS = (25, 45)
 LENGTH_SPREAD = 0.25  # the heroes' campaign lengths within 25% of each other
 UNDER = 0.8           # the player 20% under the reference levels
-# Standard errors a rate may stand outside its band before the check fails: with about 400
-# rates a run, 3.5 keeps a false alarm rarer than one run in ten even if every stage sat on
-# its band's edge.
-Z = 3.5
+# A stage fails when so few (or so many) wins would come from a rate on its band's edge with a
+# probability below ALPHA (an exact binomial test): with about 400 rates a run, 0.001 keeps a
+# false alarm rarer than one run in two even if every stage sat on its edge, and the design
+# keeps its stages inside the bands.
+ALPHA = 0.001
+Z = 3.3  # the normal quantile of ALPHA, for the drop between neighbouring stages
 PARALLEL = 6          # battle processes at once (the machine is shared)
 
 
@@ -145,9 +148,22 @@ def wilson(wins, n, z=1.96):
     return (c - r) / d, (c + r) / d
 
 
-def tolerance(edge_pct, n, z=Z):
-    p = edge_pct / 100.0
-    return 100.0 * z * math.sqrt(max(p * (1 - p), 0.01) / n)
+def binomial_tail(wins, n, p, below):
+    """P(X <= wins) (below) or P(X >= wins) for X ~ Binomial(n, p)."""
+    ks = range(0, wins + 1) if below else range(wins, n + 1)
+    return sum(math.comb(n, k) * p ** k * (1 - p) ** (n - k) for k in ks)
+
+
+def beyond_tolerance(wins, n, edge_pct, below):
+    return binomial_tail(wins, n, edge_pct / 100.0, below) < ALPHA
+
+
+def tolerance(edge_pct, n, below):
+    """How far outside its band a stage may measure before it fails, in points."""
+    fails = [k for k in range(n + 1) if beyond_tolerance(k, n, edge_pct, below)]
+    if below:
+        return edge_pct - 100.0 * max(fails) / n if fails else edge_pct
+    return 100.0 * min(fails) / n - edge_pct if fails else 100.0 - edge_pct
 
 
 # --- the chart ----------------------------------------------------------------------------
@@ -253,7 +269,7 @@ def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--sim", default=os.path.join(ROOT, "build", "release", "tools",
                                                    "longgu-sim"))
-    ap.add_argument("--runs", type=int, default=0, help="battles per team (full 500, CI 40)")
+    ap.add_argument("--runs", type=int, default=0, help="battles per team (full 500, CI 24)")
     ap.add_argument("--ci", action="store_true", help="reduced run: first tries only")
     ap.add_argument("--png", default=os.path.join(ROOT, "docs", "balance.png"))
     ap.add_argument("--seed", type=int, default=1, help="the reference player's seed")
@@ -266,7 +282,9 @@ def main(argv):
     args = ap.parse_args(argv[1:])
     if args.resources:
         RESOURCES[:] = ["--resources", os.path.abspath(args.resources)]
-    runs = args.runs or (40 if args.ci else 500)
+    # Under the sanitizers today's simulator fights about 40 battles a second: 24 a team keeps
+    # the reduced run within its budget on two cores (a faster battle core allows more).
+    runs = args.runs or (24 if args.ci else 500)
     heroes = [int(h) for h in args.heroes.split(",")]
     if not args.model and not os.access(args.sim, os.X_OK):
         print("balance_check: no simulator at %s (build longgu-sim or pass --sim)" % args.sim)
@@ -277,7 +295,7 @@ def main(argv):
     for hero in heroes:
         if not prog[hero]["done"]:
             problems.append("hero %d: the reference player does not clear the campaign" % hero)
-            return report_and_exit(problems)
+            return report_and_exit(problems, args.ci)
 
     # Every battle the check needs, fought at once.
     fights, keys = [], []
@@ -309,10 +327,11 @@ def main(argv):
             lo, hi = band_of(n)
             r = pct(hero, n, "first")
             if r < lo or r > hi:
-                edge = lo if r < lo else hi
-                out = abs(r - edge)
-                tol = tolerance(edge, runs)
-                problems.append(("FAIL" if out > tol else "near") +
+                below = r < lo
+                edge = lo if below else hi
+                w, m = got[(hero, n, "first")]
+                tol = tolerance(edge, m, below)
+                problems.append(("FAIL" if beyond_tolerance(w, m, edge, below) else "near") +
                                 " hero %d stage %3d (%s): first try %.1f%%, band %d-%d%%"
                                 " (tolerance %.1f)" % (hero, n, kind_of(n), r, lo, hi, tol))
         # Neighbouring ordinary stages of a chapter.
@@ -330,15 +349,15 @@ def main(argv):
         # Time: the progression's own figures.
         for rec in prog[hero]["records"]:
             if rec["days"] > MAX_STAGE_DAYS:
-                problems.append("FAIL hero %d stage %d holds the player %.1f days" %
+                problems.append("TIME hero %d stage %d holds the player %.1f days" %
                                 (hero, rec["stage"], rec["days"]))
         days = prog[hero]["player"].days()
         if not CAMPAIGN_DAYS[0] <= days <= CAMPAIGN_DAYS[1]:
-            problems.append("FAIL hero %d: campaign of %.1f days, design %d-%d" %
+            problems.append("TIME hero %d: campaign of %.1f days, design %d-%d" %
                             (hero, days, CAMPAIGN_DAYS[0], CAMPAIGN_DAYS[1]))
     lengths = [prog[h]["player"].days() for h in heroes]
     if min(lengths) > 0 and max(lengths) > min(lengths) * (1 + LENGTH_SPREAD):
-        problems.append("FAIL campaign lengths %s days differ by more than %d%%" %
+        problems.append("TIME campaign lengths %s days differ by more than %d%%" %
                         ("/".join("%.1f" % d for d in lengths), LENGTH_SPREAD * 100))
 
     print_table(prog, heroes, pct, args.ci, runs)
@@ -363,7 +382,7 @@ def main(argv):
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"%d_%d_%s" % k: v for k, v in got.items()}, f)
-    return report_and_exit(problems)
+    return report_and_exit(problems, args.ci)
 
 
 def print_table(prog, heroes, pct, ci, runs):
@@ -397,10 +416,13 @@ def print_table(prog, heroes, pct, ci, runs):
               (hero, p.fights, p.days(), p.level))
 
 
-def report_and_exit(problems):
-    fails = [p for p in problems if not p.startswith("near")]
+def report_and_exit(problems, ci=False):
+    """FAIL: a rate outside its band beyond its tolerance; near: outside, within it; TIME: the
+    progression's own figures (days), which the reduced run reports without failing on them:
+    they come from the model's campaign, not from the battles it checks."""
+    fails = [p for p in problems if p.startswith("FAIL") or (p.startswith("TIME") and not ci)]
     if problems:
-        print("\nviolations (%d, %d beyond tolerance):" % (len(problems), len(fails)))
+        print("\nviolations (%d, %d failing):" % (len(problems), len(fails)))
         for p in problems:
             print("  " + p)
     else:
