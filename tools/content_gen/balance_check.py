@@ -172,7 +172,7 @@ _DIGITS = {  # 3 x 5 glyphs
     "0": "111101101101111", "1": "010110010010111", "2": "111001111100111",
     "3": "111001111001111", "4": "101101111001001", "5": "111100111001111",
     "6": "111100111101111", "7": "111001001001001", "8": "111101111101111",
-    "9": "111101111001111", "%": "101001010100101",
+    "9": "111101111001111", "%": "101001010100101", "-": "000000111000000",
 }
 
 
@@ -257,8 +257,8 @@ def draw(path, rates):
     for kind in ("ordinary", "boss", "hero"):
         lo, hi = BANDS[kind]
         c.rect(lx, top + plot_h + 34, lx + 24, top + plot_h + 44, BAND_COLOURS[kind])
-        c.text(lx + 30, top + plot_h + 34, "%d%d" % (lo, hi), (90, 90, 90))
-        lx += 110
+        c.text(lx + 30, top + plot_h + 34, "%d-%d%%" % (lo, hi), (90, 90, 90))
+        lx += 130
     with open(path, "wb") as f:
         f.write(c.png())
 
@@ -278,6 +278,7 @@ def main(argv):
     ap.add_argument("--json", help="also write every measured rate to this file")
     ap.add_argument("--model", action="store_true",
                     help="fight with the Python model instead (tuning only)")
+    ap.add_argument("--counts", help="judge the wins a --json run wrote instead of fighting")
     ap.add_argument("--resources", help="the data files to fight with (default: the sim's)")
     args = ap.parse_args(argv[1:])
     if args.resources:
@@ -286,7 +287,7 @@ def main(argv):
     # the reduced run within its budget on two cores (a faster battle core allows more).
     runs = args.runs or (24 if args.ci else 500)
     heroes = [int(h) for h in args.heroes.split(",")]
-    if not args.model and not os.access(args.sim, os.X_OK):
+    if not args.model and not args.counts and not os.access(args.sim, os.X_OK):
         print("balance_check: no simulator at %s (build longgu-sim or pass --sim)" % args.sim)
         return 2
 
@@ -310,9 +311,15 @@ def main(argv):
                 fights.append((n, scaled(rec["first"], UNDER)))
                 keys.append((hero, n, "under"))
     try:
-        counts = (model_counts(fights, runs, args.parallel) if args.model else
-                  win_counts(args.sim, fights, runs, args.parallel))
-    except (RuntimeError, OSError, ValueError) as e:
+        if args.counts:
+            with open(args.counts) as f:
+                saved = json.load(f)
+            counts = [tuple(saved["%d_%d_%s" % k]) for k in keys]
+            runs = counts[0][1]
+        else:
+            counts = (model_counts(fights, runs, args.parallel) if args.model else
+                      win_counts(args.sim, fights, runs, args.parallel))
+    except (RuntimeError, OSError, ValueError, KeyError) as e:
         print("balance_check: %s" % e)
         return 2
     got = {k: c for k, c in zip(keys, counts)}
