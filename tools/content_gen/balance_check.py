@@ -7,10 +7,11 @@ and draws the win rates into docs/balance.png.
 
     python3 tools/content_gen/balance_check.py [--sim PATH] [--runs N] [--ci] [--png FILE]
 
---ci is the reduced run of the test suite: fewer battles, first tries only, no chart. A stage
-fails when its measured rate leaves its band by more than the statistical tolerance of that
-many battles; the full run lists every rate outside its band, fails on the same rule and also
-on the progression's time limits (days per stage, campaign length).
+--ci is the reduced run of the test suite: fewer battles, first tries only, no chart. It fails
+when a stage falls below its band (or an ordinary stage below the one before it) by more than
+the statistical tolerance of that many battles; the full run lists every rate outside its band
+and also fails on stages above their bands and on the progression's time limits (days per
+stage, campaign length).
 Exit status: 0 when the design holds, 1 when it does not, 2 on bad options or a failed battle.
 """
 
@@ -338,7 +339,9 @@ def main(argv):
                 edge = lo if below else hi
                 w, m = got[(hero, n, "first")]
                 tol = tolerance(edge, m, below)
-                problems.append(("FAIL" if beyond_tolerance(w, m, edge, below) else "near") +
+                verdict = ("FAIL" if below else "EASY") if beyond_tolerance(w, m, edge, below) \
+                    else "near"
+                problems.append(verdict +
                                 " hero %d stage %3d (%s): first try %.1f%%, band %d-%d%%"
                                 " (tolerance %.1f)" % (hero, n, kind_of(n), r, lo, hi, tol))
         # Neighbouring ordinary stages of a chapter.
@@ -424,10 +427,12 @@ def print_table(prog, heroes, pct, ci, runs):
 
 
 def report_and_exit(problems, ci=False):
-    """FAIL: a rate outside its band beyond its tolerance; near: outside, within it; TIME: the
-    progression's own figures (days), which the reduced run reports without failing on them:
-    they come from the model's campaign, not from the battles it checks."""
-    fails = [p for p in problems if p.startswith("FAIL") or (p.startswith("TIME") and not ci)]
+    """FAIL: a stage below its band (or falling from the one before) beyond its tolerance, a
+    wall; EASY: a stage above its band beyond its tolerance; near: outside, within it; TIME: the
+    progression's own figures (days). The reduced run fails on walls only: it guards the curve
+    against stages that stop a player, and reports the rest."""
+    fails = [p for p in problems
+             if p.startswith("FAIL") or (not ci and p[:4] in ("EASY", "TIME"))]
     if problems:
         print("\nviolations (%d, %d failing):" % (len(problems), len(fails)))
         for p in problems:
