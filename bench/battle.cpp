@@ -10,8 +10,8 @@
 
 #include "engine/core/ref.h"
 #include "engine/services/log.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 #include "game/sim/battle_runner.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "engine/services/log.h"
 #include "engine/testing/test_driver.h"
 #include "engine/ui/label.h"
-#include "game/battle/fight_menu.h"
-#include "game/battle/fight_setup.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/battle/fight_setup.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 #include "game/sim/battle_runner.h"
 
 namespace {
@@ -163,7 +163,7 @@ void BM_BattleScene(benchmark::State& state) {
     state.SkipWithError(off.error().c_str());
     return;
   }
-  Helper::currentLevel = setup.stage;
+  Helper::currentLevel() = setup.stage;
   RefPtr<UserProfile> profile = UserProfileManager::initUserProfile();
   profile->creatureList = fight.team;
   profile->gameLevel = setup.stage;

@@ -6,7 +6,7 @@
 
 #include "engine/services/file_utils.h"
 #include "engine/services/log.h"
-#include "game/data/helper.h"
+#include "game/services/helper.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ void BM_LoadAllFive(benchmark::State& state) {
       }
     }
   }
-  state.counters["creatures"] = static_cast<double>(Helper::allCreatureData->size());
-  state.counters["stages"] = static_cast<double>(Helper::allLevelData->size());
+  state.counters["creatures"] = static_cast<double>(Helper::allCreatureData()->size());
+  state.counters["stages"] = static_cast<double>(Helper::allLevelData()->size());
 }
 BENCHMARK(BM_LoadAllFive)->Unit(benchmark::kMillisecond);
 

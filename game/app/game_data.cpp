@@ -1,23 +1,28 @@
 #include "game/app/game_data.h"
 
-#include "game/data/helper.h"
-#include "game/ui/placeholder_art.h"
+#include <vector>
 
-bool loadGameData(std::string* error) {
-  struct File {
-    bool (*load)(const std::string&);
-    const char* name;
-  } files[] = {{Helper::loadCreatureData, "KVA Monster List.json"},
-               {Helper::loadLevelData, "game level.json"},
-               {Helper::loadBuildingData, "building.json"},
-               {Helper::loadMinePercent, "minePercent.json"},
-               {Helper::loadNestPercent, "nestPercent.json"}};
-  for (const File& f : files) {
-    if (!f.load(f.name)) {
-      if (error) *error = std::string(f.name) + ": " + Helper::lastLoadError();
-      return false;
-    }
-  }
-  registerPlaceholderArt();
-  return true;
+#include "game/screens/ui/placeholder_art.h"
+#include "game/services/helper.h"
+
+std::shared_ptr<const GameData> loadGameData(std::string* error) {
+  auto data = std::make_shared<GameData>();
+  std::vector<std::string> problems;
+  auto failed = [&](const char* file) {
+    if (error) *error = std::string(file) + ": " + (problems.empty() ? "" : problems.front());
+    return nullptr;
+  };
+  if (!(data->creatures =
+            Helper::readCreatureData("KVA Monster List.json", problems, &data->pools)))
+    return failed("KVA Monster List.json");
+  if (!(data->levels = Helper::readLevelData("game level.json", problems)))
+    return failed("game level.json");
+  if (!(data->buildings = Helper::readBuildingData("building.json", problems)))
+    return failed("building.json");
+  if (!(data->mine = Helper::readMinePercent("minePercent.json", problems)))
+    return failed("minePercent.json");
+  if (!(data->nest = Helper::readNestPercent("nestPercent.json", problems)))
+    return failed("nestPercent.json");
+  registerPlaceholderArt(*data);
+  return data;
 }

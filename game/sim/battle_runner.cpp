@@ -12,11 +12,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layer.h"
 #include "game/app/game_data.h"
-#include "game/battle/fight_menu.h"
-#include "game/battle/fight_setup.h"
-#include "game/battle/lost_menu.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/app/session_setup.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/battle/fight_setup.h"
+#include "game/screens/battle/lost_menu.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ eng::Button* offeredRevive(FightMenu* fight) {
 
 void prepareBattle(const BattleSetup& setup, const FightSetup& fight, bool storeProfile) {
   eng::Random::shared().seed(setup.seed);
-  Helper::currentLevel = setup.stage;
-  Helper::speedUp = setup.speed;
+  Helper::currentLevel() = setup.stage;
+  Helper::speedUp() = setup.speed;
   if (!storeProfile) return;
   eng::RefPtr<UserProfile> profile = UserProfileManager::initUserProfile();
   profile->creatureList = fight.team;
@@ -66,24 +67,27 @@ void prepareBattle(const BattleSetup& setup, const FightSetup& fight, bool store
 
 BattleRunner::BattleRunner(std::string resourcesDir) : resources_(std::move(resourcesDir)) {
   eng::FileUtils::shared().setSearchPaths({resources_});
-  if (!loadGameData(&error_)) return;
+  std::shared_ptr<const GameData> data = loadGameData(&error_);
+  if (!data) return;
   // Revives and rewards read the profile from the store; in memory, runs stay off the disk.
   eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(":memory:"));
-  Helper::isOnline = false;
-  Helper::isBackgroundMusic = false;
-  Helper::isEffect = false;
+  session_ = std::make_unique<SessionScope>(createSession(data));
+  Helper::isOnline() = false;
+  Helper::isBackgroundMusic() = false;
+  Helper::isEffect() = false;
 }
 
 BattleRunner::~BattleRunner() {
   BattleEvents::setListener(nullptr);
   eng::Director::resetShared();
+  session_.reset();
   eng::SettingsStore::setShared(nullptr);
 }
 
 std::string BattleRunner::validate(const BattleSetup& s) const {
   if (!Helper::levelData(s.stage))
     return "stage " + std::to_string(s.stage) + " does not exist (1.." +
-           std::to_string(Helper::allLevelData ? Helper::allLevelData->size() : 0) + ")";
+           std::to_string(Helper::allLevelData() ? Helper::allLevelData()->size() : 0) + ")";
   if (s.speed < 1 || s.speed > 3) return "speed must be 1, 2 or 3";
   if (s.flagLevel < 0 || s.flagLevel > 10) return "flag level must be 0..10";
   if (s.castleLevel < 0 || s.castleLevel > 10) return "castle level must be 0..10";

@@ -4,11 +4,13 @@
 // golden battle tests and the battle benchmark.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "game/battle/battle_events.h"
-#include "game/sim/battle_record.h"
+#include "game/rules/battle_record.h"
+#include "game/screens/battle/battle_events.h"
+#include "game/services/session.h"
 
 struct CreatureTally {
   std::string id;  // "friend1" .. "enemy4"
@@ -62,5 +64,6 @@ class BattleRunner {
  private:
   std::string resources_;
   std::string error_;
+  std::unique_ptr<SessionScope> session_;  // the runs' own session, current while it lives
   std::string storeDir_;
 };

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/services/log.h"
-#include "game/data/asset_check.h"
-#include "game/data/content_check.h"
+#include "game/checks/asset_check.h"
+#include "game/checks/content_check.h"
 
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";

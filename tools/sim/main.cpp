@@ -13,8 +13,8 @@
 
 #include "engine/services/json.h"
 #include "engine/services/log.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 #include "game/sim/battle_runner.h"
 #include "tools/sim/stats.h"
 #ifdef LONGGU_HAVE_SDL
@@ -92,7 +92,7 @@ std::string inputsJson(const std::vector<BattleInput>& inputs) {
 }
 
 std::string speciesName(int species) {
-  CreatureBaseData* d = Helper::creatureData(species);
+  const CreatureBaseData* d = Helper::creatureData(species);
   return d ? d->name : "";
 }
 

@@ -6,10 +6,10 @@
 #include "engine/backend/sdl/sdl_host.h"
 #include "engine/services/random.h"
 #include "engine/services/settings_store.h"
-#include "game/battle/fight_menu.h"
-#include "game/battle/fight_setup.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/battle/fight_setup.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
 #include "game/sim/battle_runner.h"
 
 int showBattle(const BattleSetup& setup, const std::string& resources, bool software) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/sim/battle_record.h"
+#include "game/rules/battle_record.h"
 
 // Opens a window on the battle of `setup`; the speed buttons and surrender work, and the run
 // ends on the results menu (confirming it closes the window). Returns the process status.

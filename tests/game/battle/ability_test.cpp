@@ -1,8 +1,8 @@
 // The ability framework (trigger roll, standard attack, knock-back, thorns) and the catalogue.
 
-#include "game/battle/ability.h"
+#include "game/screens/battle/ability.h"
 
-#include "game/battle/abilities.h"
+#include "game/screens/battle/abilities.h"
 #include "tests/game/battle/battle_test_env.h"
 
 namespace battletest {
@@ -403,12 +403,12 @@ TEST_F(AbilityTest, OutburstCutsHeals) {
 TEST_F(AbilityTest, TwoLolShareTheShareOfTheLastConstructed) {
   auto first = actor(68, 0, 1, kAlways);
   auto second = actor(71, 1, 2, kAlways);
-  EXPECT_FLOAT_EQ(Lol::_lol, 0.65f);
+  EXPECT_FLOAT_EQ(Lol::_lol(), 0.65f);
   auto t = actor(0, 1, 1);
   t->interval = 66;
   t->turn = 2;
   t->clockBase = 7;
-  TimerHelper::fightTime = 100;
+  TimerHelper::fightTime() = 100;
   first->ability->cast(t.get());
   // int(7 + (100 - (66 + 7)) x 0.65) = int(7 + 17.55)
   EXPECT_EQ(t->clockBase, 24);

@@ -1,6 +1,6 @@
 // Hp changes, damage, healing, slows, heal cuts and debuff marks of the battle actors.
 
-#include "game/battle/attack_actor.h"
+#include "game/screens/battle/attack_actor.h"
 
 #include "tests/game/battle/battle_test_env.h"
 

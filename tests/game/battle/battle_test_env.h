@@ -1,7 +1,7 @@
 #pragma once
 // Battle tests: a fresh headless director, a species table whose numbers are easy to follow
 // (every species: attack 10, hp 100, interval 66, no growth, chance 0.5), a building table of
-// zeros, the random source seeded, and the battle globals restored afterwards.
+// zeros and the random source seeded, in the fresh session of the game test environment.
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
 #include "engine/testing/test_driver.h"
-#include "game/battle/abilities.h"
-#include "game/battle/battle_events.h"
-#include "game/battle/creature_actor.h"
-#include "game/data/helper.h"
-#include "game/time/timer_helper.h"
-#include "game/ui/tutorial_helper.h"
+#include "game/screens/battle/abilities.h"
+#include "game/screens/battle/battle_events.h"
+#include "game/screens/battle/creature_actor.h"
+#include "game/screens/ui/tutorial_helper.h"
+#include "game/services/helper.h"
+#include "game/services/timer_helper.h"
 #include "tests/game/data/game_test_env.h"
 
 namespace battletest {
@@ -62,12 +62,11 @@ class BattleTest : public gametest::GameTestEnv {
   void SetUp() override {
     gametest::GameTestEnv::SetUp();
     driver_ = std::make_unique<eng::TestDriver>();
-    Helper::allCreatureData = speciesTable();
-    Helper::allBuildingData = buildingTable();
+    changeData([](GameData& d) {
+      d.creatures = speciesTable();
+      d.buildings = buildingTable();
+    });
     eng::Random::shared().seed(20240601);
-    saved_ = {Helper::speedUp, Helper::currentLevel, TutorialHelper::tutorialIndex, Lol::_lol,
-              SoulPower::_killHp};
-    TimerHelper::fightTime = 0;
     scene_ = eng::Scene::create();
     layer_ = eng::Layer::create();
     scene_->addChild(layer_);
@@ -80,12 +79,6 @@ class BattleTest : public gametest::GameTestEnv {
     layer_ = nullptr;
     scene_ = nullptr;
     driver_.reset();
-    Helper::speedUp = saved_.speedUp;
-    Helper::currentLevel = saved_.currentLevel;
-    TutorialHelper::tutorialIndex = saved_.tutorial;
-    Lol::_lol = saved_.lol;
-    SoulPower::_killHp = saved_.killHp;
-    TimerHelper::fightTime = 0;
     gametest::GameTestEnv::TearDown();
   }
 
@@ -119,14 +112,9 @@ class BattleTest : public gametest::GameTestEnv {
   eng::Layer* layer() { return layer_.get(); }
 
  private:
-  struct Saved {
-    int speedUp, currentLevel, tutorial;
-    float lol, killHp;
-  };
   std::unique_ptr<eng::TestDriver> driver_;
   eng::RefPtr<eng::Scene> scene_;
   eng::RefPtr<eng::Layer> layer_;
-  Saved saved_{};
 };
 
 // Collects the battle's events while it exists.

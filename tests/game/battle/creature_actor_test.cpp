@@ -1,12 +1,12 @@
 // The creature actor: battle values from the entry and the species, species modifiers, the flag
 // bonus, the animation names and the ability of each species.
 
-#include "game/battle/creature_actor.h"
+#include "game/screens/battle/creature_actor.h"
 
 #include <typeinfo>
 
 #include "engine/assets/armature_data.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/battle/battle_test_env.h"
 
 namespace battletest {
@@ -15,7 +15,7 @@ namespace {
 class CreatureActorTest : public BattleTest {};
 
 TEST_F(CreatureActorTest, BattleValuesFromLevelGrowthAndPoints) {
-  CreatureBaseData* d = Helper::allCreatureData->at(76);
+  CreatureBaseData* d = Helper::allCreatureData()->at(76);
   d->attack = 20;
   d->attackGrowth = 1.5f;
   d->stamina = 12;
@@ -50,7 +50,7 @@ class ModifierTest : public BattleTest, public testing::WithParamInterface<Modif
 
 TEST_P(ModifierTest, SpeciesModifiers) {
   const ModifierCase& c = GetParam();
-  Helper::allCreatureData->at(c.species)->attack = 100;
+  Helper::allCreatureData()->at(c.species)->attack = 100;
   auto a = CreatureActor::create(1, entry("enemy1", c.species), 1, 612, 0);
   EXPECT_EQ(a->attack, c.attack);
   EXPECT_DOUBLE_EQ(a->interval, c.interval);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModifierCase{64, 100, 66, 100}, ModifierCase{91, 100, 66, 100}));
 
 TEST_F(CreatureActorTest, FlagBonusForThePlayersTeamOnly) {
-  Helper::allBuildingData->at(13)->value = 0.1f;  // flag level 2
+  Helper::allBuildingData()->at(13)->value = 0.1f;  // flag level 2
   auto mine = CreatureActor::create(1, entry("friend1", 32), 0, 412, 2);
   EXPECT_EQ(mine->maxHp, 132);  // int(120 x 1.1f)
   EXPECT_EQ(mine->hp, 132);
@@ -141,18 +141,18 @@ TEST_F(CreatureActorTest, AbilityOfEverySpecies) {
   EXPECT_TRUE(is<Protect>(kind(67).get()));
   EXPECT_EQ(owner->damageReduction, 0.3f);
   EXPECT_TRUE(is<Lol>(kind(70).get()));
-  EXPECT_EQ(Lol::_lol, 0.6f);
+  EXPECT_EQ(Lol::_lol(), 0.6f);
   EXPECT_EQ(kind(92), nullptr);
   EXPECT_EQ(kind(-1), nullptr);
 }
 
-TEST_F(CreatureActorTest, ConstructorReadsTheFlagLevelFromTheStoredProfile) {
+TEST_F(CreatureActorTest, FlagLevelIsAnInputNotReadFromTheStore) {
   auto profile = UserProfileManager::loadProfile();
   profile->buildingFlag = 3;
   UserProfileManager::saveProfile(profile.get());
-  Helper::allBuildingData->at(14)->value = 0.5f;
-  auto a = eng::make<CreatureActor>(1, entry("friend1", 76), 0, 412);
-  EXPECT_EQ(a->maxHp, 150);
+  Helper::allBuildingData()->at(14)->value = 0.5f;
+  EXPECT_EQ(CreatureActor::create(1, entry("friend1", 76), 0, 412, 3)->maxHp, 150);
+  EXPECT_EQ(CreatureActor::create(1, entry("friend1", 76), 0, 412, 0)->maxHp, 100);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "engine/services/audio.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layer.h"
-#include "game/battle/fight_menu.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/ui/view_popup_helper.h"
 #include "tests/game/battle/fight_test_env.h"
 
 namespace battletest {
@@ -62,7 +62,7 @@ class FightEdgeTest : public FightTest {
 
 TEST_F(FightEdgeTest, ReviveKeepsHealCutAndSlowRatioInForceUntilTheirTimersEnd) {
   EventLog log;
-  for (int s : {76, 77, 78}) Helper::allCreatureData->at(s)->skillChance = kNever;
+  for (int s : {76, 77, 78}) Helper::allCreatureData()->at(s)->skillChance = kNever;
   start(setup({owned(76, 1, 1, 100000), owned(77, 2, 1, 100000)}, {foe(78, 0, 100000)}));
   untilStarted();
   CreatureActor* hero = fight_->friends->at(0);
@@ -173,8 +173,8 @@ TEST_F(FightEdgeTest, ADropPlaysDropThenTheReplayLoop) {
   };
   for (Case c : {Case{1.0f, true}, Case{0.0f, false}}) {
     EventLog log;
-    Helper::allCreatureData->at(36)->attack = 400;
-    Helper::allCreatureData->at(36)->skillChance = kAlways;
+    Helper::allCreatureData()->at(36)->attack = 400;
+    Helper::allCreatureData()->at(36)->skillChance = kAlways;
     start(setup({owned(36, 1)}, {foe(78, c.chance)}));
     untilStarted();
     ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kDrop) >= 1; }, 2000));
@@ -202,7 +202,7 @@ TEST_F(FightEdgeTest, ADropPlaysDropThenTheReplayLoop) {
 }
 
 TEST_F(FightEdgeTest, ReplacingTheSceneHidesEnemyPanelsDisablesSurrenderAndResetsTheScale) {
-  Helper::speedUp = 3;
+  Helper::speedUp() = 3;
   start(setup({owned(76, 1)}, {foe(78), nullptr, foe(79)}));
   untilStarted();
   ASSERT_FLOAT_EQ(driver().director().getScheduler().getTimeScale(), 3);
@@ -292,11 +292,11 @@ TEST_F(FightEdgeTest, AttackSoundIsTheLowerCaseNameWithoutGradeMarks) {
       {"Quantum+1", "quantumAttack.mp3"},         {"Striker3", "strikerAttack.mp3"},
       {"EntropyAlien", "entropyalienAttack.mp3"}, {"Galio", "galioAttack.mp3"},
   };
-  Helper::isEffect = true;
-  Helper::allCreatureData->at(76)->skillChance = kNever;
+  Helper::isEffect() = true;
+  Helper::allCreatureData()->at(76)->skillChance = kNever;
   for (const Case& c : cases) {
     EventLog log;
-    Helper::allCreatureData->at(76)->nameEn = c.nameEn;
+    Helper::allCreatureData()->at(76)->nameEn = c.nameEn;
     start(setup({owned(76, 1)}, {foe(78, 0, 1000)}));
     untilStarted();
     audio_->calls.clear();
@@ -306,7 +306,7 @@ TEST_F(FightEdgeTest, AttackSoundIsTheLowerCaseNameWithoutGradeMarks) {
   }
   // Sounds off: the attack plays none.
   EventLog log;
-  Helper::isEffect = false;
+  Helper::isEffect() = false;
   start(setup({owned(76, 1)}, {foe(78, 0, 1000)}));
   untilStarted();
   audio_->calls.clear();

@@ -2,10 +2,10 @@
 // start animation to the victory menu, and the profile the victory saved.
 
 #include "engine/ui/ui_layer.h"
-#include "game/battle/fight_menu.h"
-#include "game/battle/lost_menu.h"
-#include "game/battle/win_menu.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/battle/lost_menu.h"
+#include "game/screens/battle/win_menu.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/battle/battle_test_env.h"
 
 namespace battletest {
@@ -19,13 +19,13 @@ class FightFlowTest : public BattleTest {
     ASSERT_TRUE(Helper::loadCreatureData("KVA Monster List.json"));
     ASSERT_TRUE(Helper::loadLevelData("game level.json"));
     ASSERT_TRUE(Helper::loadBuildingData("building.json"));
-    Helper::speedUp = 1;
-    Helper::isEffect = false;
-    Helper::isBackgroundMusic = false;
+    Helper::speedUp() = 1;
+    Helper::isEffect() = false;
+    Helper::isBackgroundMusic() = false;
   }
   void TearDown() override {
-    Helper::isEffect = true;
-    Helper::isBackgroundMusic = true;
+    Helper::isEffect() = true;
+    Helper::isBackgroundMusic() = true;
     BattleTest::TearDown();
   }
 
@@ -38,7 +38,7 @@ class FightFlowTest : public BattleTest {
   }
 
   FightMenu* startStage(int stage) {
-    Helper::currentLevel = stage;
+    Helper::currentLevel() = stage;
     auto scene = FightMenu::scene();
     driver().director().replaceScene(scene);
     driver().stepFrames(1);

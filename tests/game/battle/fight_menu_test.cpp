@@ -1,14 +1,14 @@
 // The battle scene: set-up, auras, the turn loop's order inside a frame, deaths and drops, the
 // countdown, the speed buttons, surrender and revive.
 
-#include "game/battle/fight_menu.h"
+#include "game/screens/battle/fight_menu.h"
 
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/label.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/ui_layer.h"
-#include "game/sim/battle_record.h"
+#include "game/rules/battle_record.h"
 #include "tests/game/battle/fight_test_env.h"
 
 namespace battletest {
@@ -119,7 +119,7 @@ TEST_F(FightMenuTest, TiesGoToThePlayerAndWithinATeamToTheListOrder) {
 TEST_F(FightMenuTest, AttackWaitsForTheMarkerAndThenTheAttackersMovement) {
   for (int speed : {1, 2}) {
     EventLog log;
-    Helper::speedUp = speed;
+    Helper::speedUp() = speed;
     start(setup({owned(76, 1)}, {foe(78, 0, 100)}));
     untilStarted();
     ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kStrike) >= 1; }, 500));
@@ -140,7 +140,7 @@ TEST_F(FightMenuTest, AttackWaitsForTheMarkerAndThenTheAttackersMovement) {
 
 TEST_F(FightMenuTest, ClockGainsOneTwoOrThreeTicksPerFrameAndTheCountdownFollowsTheScale) {
   for (int speed : {1, 2, 3}) {
-    Helper::speedUp = speed;
+    Helper::speedUp() = speed;
     start(setup({owned(76, 1)}, {foe(78)}));
     untilStarted();
     driver().stepFrames(2);
@@ -157,15 +157,15 @@ TEST_F(FightMenuTest, SpeedButtonsCycleAndSetTheScaleAndTheSharedSpeed) {
   start(setup({owned(76, 1)}, {foe(78, 0, 100)}));
   untilStarted();
   fight_->x1_ButtonCallback(fight_->x1Button, eng::TouchEventType::Ended);
-  EXPECT_EQ(Helper::speedUp, 2);
+  EXPECT_EQ(Helper::speedUp(), 2);
   EXPECT_TRUE(fight_->x2Button->isEnabled());
   EXPECT_FALSE(fight_->x1Button->isEnabled());
   EXPECT_FLOAT_EQ(driver().director().getScheduler().getTimeScale(), 2);
   fight_->x2_ButtonCallback(fight_->x2Button, eng::TouchEventType::Ended);
-  EXPECT_EQ(Helper::speedUp, 3);
+  EXPECT_EQ(Helper::speedUp(), 3);
   EXPECT_TRUE(fight_->x3Button->isEnabled());
   fight_->x3_ButtonCallback(fight_->x3Button, eng::TouchEventType::Ended);
-  EXPECT_EQ(Helper::speedUp, 1);
+  EXPECT_EQ(Helper::speedUp(), 1);
   EXPECT_TRUE(fight_->x1Button->isEnabled());
   EXPECT_TRUE(fight_->setSpeed(3));
   EXPECT_EQ(fight_->currentSpeed(), 3);
@@ -179,9 +179,9 @@ TEST_F(FightMenuTest, DeathsAreCountedOnePerFrameAndEachAddsOneDropPiece) {
   EventLog log;
   // AttackAll at ratio 0.3 with attack 400: every roll kills everyone. The enemies are slow,
   // so none of them (dead but not yet counted) acts in between.
-  Helper::allCreatureData->at(36)->attack = 400;
-  Helper::allCreatureData->at(36)->skillChance = kAlways;
-  for (int s : {78, 79, 80}) Helper::allCreatureData->at(s)->speed = 1;
+  Helper::allCreatureData()->at(36)->attack = 400;
+  Helper::allCreatureData()->at(36)->skillChance = kAlways;
+  for (int s : {78, 79, 80}) Helper::allCreatureData()->at(s)->speed = 1;
   start(setup({owned(36, 1)}, {foe(78, 1.0f), foe(79, 0), foe(80, 1.0f)}));
   untilOver();
   EXPECT_EQ(fight_->getOutcome(), FightMenu::Outcome::kVictory);
@@ -204,7 +204,7 @@ TEST_F(FightMenuTest, AThornKillIsCountedWhenTheAttackersTeamIsNextAttacked) {
   EventLog log;
   // The enemy (species 16, thorns 60) outlasts two hits; our attacker has 50 hp and always
   // rolls, so its first strike kills it by thorns.
-  Helper::allCreatureData->at(76)->skillChance = kAlways;
+  Helper::allCreatureData()->at(76)->skillChance = kAlways;
   auto team = {owned(76, 1, 1, -5), owned(77, 2)};
   start(setup(team, {foe(16, 0, 100)}));
   untilStarted();
@@ -227,7 +227,7 @@ TEST_F(FightMenuTest, AThornKillIsCountedWhenTheAttackersTeamIsNextAttacked) {
 }
 
 TEST_F(FightMenuTest, TimeOutAfterThreeHundredSchedulerSecondsIsADefeat) {
-  Helper::speedUp = 3;
+  Helper::speedUp() = 3;
   start(setup({owned(76, 1, 1, 100000)}, {foe(78, 0, 100000)}));
   untilStarted();
   driver().stepFrames(5999);
@@ -237,9 +237,9 @@ TEST_F(FightMenuTest, TimeOutAfterThreeHundredSchedulerSecondsIsADefeat) {
   EXPECT_EQ(fight_->getOutcome(), FightMenu::Outcome::kTimeout);
   EXPECT_EQ(fight_->timeLabel->getString(), "00:00");
   EXPECT_EQ(fight_->fightTick, 0);
-  EXPECT_EQ(TimerHelper::fightTime, 0);
+  EXPECT_EQ(TimerHelper::fightTime(), 0);
   EXPECT_FLOAT_EQ(driver().director().getScheduler().getTimeScale(), 1);
-  EXPECT_EQ(Helper::speedUp, 3);  // kept for the next battle
+  EXPECT_EQ(Helper::speedUp(), 3);  // kept for the next battle
 }
 
 TEST_F(FightMenuTest, SurrenderEndsTheBattleOnceAndStopsTheClock) {
@@ -276,16 +276,16 @@ TEST_F(FightMenuTest, ARevivePaidAfterSurrenderingDuringTheStartStartsTheClock) 
 }
 
 TEST_F(FightMenuTest, SurrenderButtonHasNoActionAtTutorialStepEight) {
-  TutorialHelper::tutorialIndex = 8;
+  TutorialHelper::tutorialIndex() = 8;
   start(setup({owned(76, 1)}, {foe(78)}));
   EXPECT_FALSE(fight_->surrenderButton->hasTouchEventListener());
-  TutorialHelper::tutorialIndex = -1;
+  TutorialHelper::tutorialIndex() = -1;
   start(setup({owned(76, 1)}, {foe(78)}));
   EXPECT_TRUE(fight_->surrenderButton->hasTouchEventListener());
 }
 
 TEST_F(FightMenuTest, ReviveHealsRestoresAndResumesTheBattle) {
-  Helper::allCreatureData->at(78)->attack = 1000;
+  Helper::allCreatureData()->at(78)->attack = 1000;
   start(setup({owned(76, 1), owned(77, 2)}, {foe(78, 0, 1000)}));
   untilOver();
   EXPECT_EQ(fight_->getOutcome(), FightMenu::Outcome::kDefeat);
@@ -374,7 +374,7 @@ TEST_F(FightMenuTest, SetUpFromARecord) {
 }
 
 TEST_F(FightMenuTest, TeardownCancelsSlowTimersAndRestoresTheScale) {
-  Helper::speedUp = 2;
+  Helper::speedUp() = 2;
   start(setup({owned(76, 1)}, {foe(78)}));
   untilStarted();
   CreatureActor* a = fight_->friends->at(0);

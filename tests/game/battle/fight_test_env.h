@@ -3,8 +3,8 @@
 // build a team, enemy slots and a battle of them.
 
 #include "engine/assets/particle_system.h"
-#include "game/battle/fight_menu.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/ui/view_popup_helper.h"
 #include "tests/game/battle/battle_test_env.h"
 
 namespace battletest {
@@ -14,15 +14,11 @@ class FightTest : public BattleTest {
   void SetUp() override {
     BattleTest::SetUp();
     eng::FileUtils::shared().setSearchPaths({LONGGU_RESOURCES, LONGGU_TEST_DATA, dir()});
-    Helper::speedUp = 1;
-    Helper::isEffect = false;
-    Helper::isBackgroundMusic = false;
+    Helper::isEffect() = false;
+    Helper::isBackgroundMusic() = false;
   }
   void TearDown() override {
     fight_ = nullptr;
-    ViewPopupHelper::batch.reset();
-    Helper::isEffect = true;
-    Helper::isBackgroundMusic = true;
     BattleTest::TearDown();
   }
 

@@ -1,6 +1,6 @@
 // The asset check on the shipped resources and on copies with names taken out of layouts,
 // armatures, sprite sheets and particle files.
-#include "game/data/asset_check.h"
+#include "game/checks/asset_check.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/services/log.h"
-#include "game/data/helper.h"
+#include "game/services/helper.h"
 
 namespace fs = std::filesystem;
 

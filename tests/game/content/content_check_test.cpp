@@ -1,5 +1,5 @@
 // The content check on the shipped data files and on copies with one broken row each.
-#include "game/data/content_check.h"
+#include "game/checks/content_check.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,7 +14,7 @@
 
 #include "engine/services/file_utils.h"
 #include "engine/services/log.h"
-#include "game/data/helper.h"
+#include "game/services/helper.h"
 
 namespace fs = std::filesystem;
 
@@ -120,42 +120,18 @@ TEST(ContentCheck, ShippedFilesPass) {
   EXPECT_TRUE(vs.empty()) << listing(vs);
 }
 
-// Loads through the game's loaders; the global tables are put back afterwards.
+// Loads through the game's loaders into a session of its own.
 class ShippedTables : public testing::Test {
  protected:
   void SetUp() override {
     savedPaths_ = eng::FileUtils::shared().searchPaths();
     eng::FileUtils::shared().setSearchPaths({LONGGU_RESOURCES});
-    creatures_ = Helper::allCreatureData;
-    levels_ = Helper::allLevelData;
-    buildings_ = Helper::allBuildingData;
-    mine_ = Helper::allMineData;
-    nest_ = Helper::allNestData;
-    for (int i = 0; i < 6; ++i) pools_[i] = *pool(i);
   }
-  void TearDown() override {
-    Helper::allCreatureData = creatures_;
-    Helper::allLevelData = levels_;
-    Helper::allBuildingData = buildings_;
-    Helper::allMineData = mine_;
-    Helper::allNestData = nest_;
-    for (int i = 0; i < 6; ++i) *pool(i) = pools_[i];
-    eng::FileUtils::shared().setSearchPaths(savedPaths_);
-  }
-  static std::string* pool(int i) {
-    std::string* pools[6] = {&Helper::star1, &Helper::star2, &Helper::star3,
-                             &Helper::star4, &Helper::star5, &Helper::starHero};
-    return pools[i];
-  }
+  void TearDown() override { eng::FileUtils::shared().setSearchPaths(savedPaths_); }
 
  private:
   std::vector<std::string> savedPaths_;
-  eng::RefPtr<eng::RefArray<CreatureBaseData>> creatures_;
-  eng::RefPtr<eng::RefArray<LevelBaseData>> levels_;
-  eng::RefPtr<eng::RefArray<BuildingBaseData>> buildings_;
-  eng::RefPtr<eng::RefArray<MineData>> mine_;
-  eng::RefPtr<eng::RefArray<NestData>> nest_;
-  std::string pools_[6];
+  SessionScope session_;
 };
 
 TEST_F(ShippedTables, LoadWithTheGameLoaders) {
@@ -164,16 +140,18 @@ TEST_F(ShippedTables, LoadWithTheGameLoaders) {
   EXPECT_TRUE(Helper::loadBuildingData("building.json"));
   EXPECT_TRUE(Helper::loadMinePercent("minePercent.json"));
   EXPECT_TRUE(Helper::loadNestPercent("nestPercent.json"));
-  ASSERT_TRUE(Helper::allCreatureData && Helper::allLevelData && Helper::allBuildingData &&
-              Helper::allMineData && Helper::allNestData);
-  EXPECT_EQ(Helper::allCreatureData->size(), 92u);
-  EXPECT_EQ(Helper::allLevelData->size(), 132u);
-  EXPECT_EQ(Helper::allBuildingData->size(), 55u);
-  EXPECT_GE(Helper::allMineData->size(), 12u);
-  EXPECT_GE(Helper::allNestData->size(), 6u);
+  ASSERT_TRUE(Helper::allCreatureData() && Helper::allLevelData() && Helper::allBuildingData() &&
+              Helper::allMineData() && Helper::allNestData());
+  EXPECT_EQ(Helper::allCreatureData()->size(), 92u);
+  EXPECT_EQ(Helper::allLevelData()->size(), 132u);
+  EXPECT_EQ(Helper::allBuildingData()->size(), 55u);
+  EXPECT_GE(Helper::allMineData()->size(), 12u);
+  EXPECT_GE(Helper::allNestData()->size(), 6u);
   // The seven hero lines of four grades form the hero pool; no star pool is empty.
-  EXPECT_EQ(Helper::splitString(Helper::starHero, "_").size(), 28u);
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(pool(i)->empty()) << "star" << i + 1;
+  EXPECT_EQ(Helper::splitString(Helper::starHero(), "_").size(), 28u);
+  const std::string* pools[5] = {&Helper::star1(), &Helper::star2(), &Helper::star3(),
+                                 &Helper::star4(), &Helper::star5()};
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(pools[i]->empty()) << "star" << i + 1;
 }
 
 TEST(ContentCheck, FormatNamesFileRowAndKey) {

@@ -1,10 +1,11 @@
 #pragma once
 // Per-test environment for game logic tests: the engine's test environment (a temporary settings
 // store and user folder, the test data folder then that folder on the search path, the log off
-// stderr), offline by default, and the Helper globals restored afterwards.
+// stderr), and a fresh session (offline) made as the application makes it.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,9 @@
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
 #include "engine/testing/test_environment.h"
-#include "game/data/helper.h"
-#include "game/settings/game_settings.h"
+#include "game/app/session_setup.h"
+#include "game/services/game_settings.h"
+#include "game/services/helper.h"
 
 namespace gametest {
 
@@ -44,15 +46,15 @@ class GameTestEnv : public testing::Test {
     dir_ = env_->userDataPath();
     dir_.pop_back();  // without the trailing "/", as tests join it with one
     GameSettings::resetOverrides();
-    saved_ = Saved::capture();
-    Helper::isOnline = false;
+    session_ = std::make_unique<SessionScope>(createSession({}));
+    Helper::isOnline() = false;
   }
 
   void TearDown() override {
     eng::HttpClient::shared().waitIdle();
     eng::HttpClient::shared().dispatchFinished();
     eng::HttpClient::shared().shutdown();  // drops the transport of this test
-    saved_.restore();
+    session_.reset();
     GameSettings::resetOverrides();
     env_.reset();  // store, search paths, writable path, log and transport as they were
   }
@@ -60,6 +62,9 @@ class GameTestEnv : public testing::Test {
   const std::string& dir() const { return dir_; }
   eng::SettingsStore& store() { return eng::SettingsStore::shared(); }
   eng::TestEnvironment& env() { return *env_; }
+  Session& session() { return session_->get(); }
+  // The test's own tables: a copy of the session's data with `change` applied.
+  void changeData(const std::function<void(GameData&)>& change) { session().changeData(change); }
 
   // Answers every request with `handler` (by default 200 and an empty body) and records it.
   // The transport lives until teardown.
@@ -72,50 +77,16 @@ class GameTestEnv : public testing::Test {
     return eng::HttpClient::shared().dispatchFinished();
   }
 
-  // Loads the fixture species table into Helper::allCreatureData (restored at teardown).
+  // Loads the fixture species table into the session's data.
   void loadFixtureCreatures() { ASSERT_TRUE(Helper::loadCreatureData("data_creatures.json")); }
 
   // Reopens the store from disk, so a test sees only what was flushed.
   void reopenStore() { env_->reopenStore(); }
 
  private:
-  struct Saved {
-    bool isOnline;
-    eng::RefPtr<eng::RefArray<CreatureBaseData>> creatures;
-    eng::RefPtr<eng::RefArray<LevelBaseData>> levels;
-    eng::RefPtr<eng::RefArray<BuildingBaseData>> buildings;
-    eng::RefPtr<eng::RefArray<MineData>> mine;
-    eng::RefPtr<eng::RefArray<NestData>> nest;
-    std::string pools[6];
-    static Saved capture() {
-      return {Helper::isOnline,
-              Helper::allCreatureData,
-              Helper::allLevelData,
-              Helper::allBuildingData,
-              Helper::allMineData,
-              Helper::allNestData,
-              {Helper::star1, Helper::star2, Helper::star3, Helper::star4, Helper::star5,
-               Helper::starHero}};
-    }
-    void restore() {
-      Helper::isOnline = isOnline;
-      Helper::allCreatureData = creatures;
-      Helper::allLevelData = levels;
-      Helper::allBuildingData = buildings;
-      Helper::allMineData = mine;
-      Helper::allNestData = nest;
-      Helper::star1 = pools[0];
-      Helper::star2 = pools[1];
-      Helper::star3 = pools[2];
-      Helper::star4 = pools[3];
-      Helper::star5 = pools[4];
-      Helper::starHero = pools[5];
-    }
-  };
-
   std::unique_ptr<eng::TestEnvironment> env_;
   std::string dir_;
-  Saved saved_;
+  std::unique_ptr<SessionScope> session_;
 };
 
 }  // namespace gametest

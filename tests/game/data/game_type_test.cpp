@@ -1,4 +1,4 @@
-#include "game/data/game_type.h"
+#include "game/model/game_type.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,10 @@ TEST(HelperFormulaTest, UserLevelAndRemainder) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Helper::getUserLevel(c.ex), c.level) << c.ex;
-    EXPECT_EQ(Helper::currentEx, c.current) << c.ex;
-    EXPECT_EQ(Helper::nextLevelNeedEx, c.next) << c.ex;
+    const LevelProgress p = Helper::userLevelProgress(c.ex);
+    EXPECT_EQ(p.level, c.level) << c.ex;
+    EXPECT_EQ(p.currentEx, c.current) << c.ex;
+    EXPECT_EQ(p.nextLevelNeedEx, c.next) << c.ex;
   }
 }
 
@@ -41,17 +43,17 @@ TEST(HelperFormulaTest, UserLevelStepsAtTheMultiplierBands) {
   for (const auto& c : cases) {
     int start = userExFor(c.from);
     EXPECT_EQ(Helper::getUserLevel(start), c.from);
-    EXPECT_EQ(Helper::nextLevelNeedEx, c.step) << c.from;
+    EXPECT_EQ(Helper::userLevelProgress(start).nextLevelNeedEx, c.step) << c.from;
     EXPECT_EQ(Helper::getUserLevel(start + c.step - 1), c.from);
     EXPECT_EQ(Helper::getUserLevel(start + c.step), c.from + 1);
   }
 }
 
 TEST(HelperFormulaTest, UserLevelOfHugeExperienceTerminates) {
-  int level = Helper::getUserLevel(INT_MAX);
-  EXPECT_GT(level, 100);
-  EXPECT_GE(Helper::currentEx, 0);
-  EXPECT_LT(Helper::currentEx, Helper::nextLevelNeedEx);
+  const LevelProgress p = Helper::userLevelProgress(INT_MAX);
+  EXPECT_GT(p.level, 100);
+  EXPECT_GE(p.currentEx, 0);
+  EXPECT_LT(p.currentEx, p.nextLevelNeedEx);
 }
 
 TEST(HelperFormulaTest, CreatureExperienceCurve) {
@@ -73,9 +75,11 @@ TEST_F(HelperLevelsTest, CreatureLevelFromExperience) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Helper::getCreatureLevel(c.species, c.ex), c.level) << c.species << " " << c.ex;
-    EXPECT_EQ(Helper::creatureCurrentEx, c.ex);
+    const LevelProgress p = Helper::creatureLevelProgress(c.species, c.ex);
+    EXPECT_EQ(p.level, c.level);
+    EXPECT_EQ(p.currentEx, c.ex);
     if (c.next >= 0) {
-      EXPECT_EQ(Helper::creatureNextLevelNeedEx, c.next) << c.ex;
+      EXPECT_EQ(p.nextLevelNeedEx, c.next) << c.ex;
     }
   }
 }

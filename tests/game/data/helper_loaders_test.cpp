@@ -3,7 +3,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "game/data/game_type.h"
+#include "game/model/game_type.h"
 #include "game_test_env.h"
 
 namespace {
@@ -21,9 +21,9 @@ class LoaderTest : public gametest::GameTestEnv {};
 
 TEST_F(LoaderTest, CreatureRowsSkipTheNullMarkerAndFillThePools) {
   ASSERT_TRUE(Helper::loadCreatureData("data_creatures.json"));
-  ASSERT_EQ(Helper::allCreatureData->size(), 5u);  // the "null" row is gone, a JSON null stays
+  ASSERT_EQ(Helper::allCreatureData()->size(), 5u);  // the "null" row is gone, a JSON null stays
 
-  const CreatureBaseData* d = Helper::allCreatureData->at(0);
+  const CreatureBaseData* d = Helper::allCreatureData()->at(0);
   EXPECT_EQ(d->name, "小龙");
   EXPECT_EQ(d->nameEn, "Xiao+Long");
   EXPECT_EQ(d->id, 0);  // the file counts from 1
@@ -47,42 +47,42 @@ TEST_F(LoaderTest, CreatureRowsSkipTheNullMarkerAndFillThePools) {
   EXPECT_EQ(d->evolutionStuff, "二阶进化石");
   EXPECT_EQ(d->evolutionStuffCount, 3);
 
-  const CreatureBaseData* plain = Helper::allCreatureData->at(1);
+  const CreatureBaseData* plain = Helper::allCreatureData()->at(1);
   EXPECT_EQ(plain->skillNameEn, "");     // missing texts read as empty
   EXPECT_EQ(plain->evolutionStuff, "");  // "empty"
   EXPECT_EQ(plain->evolutionStuffCount, 0);
 
-  const CreatureBaseData* boss = Helper::allCreatureData->at(2);
+  const CreatureBaseData* boss = Helper::allCreatureData()->at(2);
   EXPECT_EQ(boss->id, 48);
   EXPECT_EQ(boss->attackGrowth, 0.0f);  // missing reals read as 0
 
-  const CreatureBaseData* spear = Helper::allCreatureData->at(3);
+  const CreatureBaseData* spear = Helper::allCreatureData()->at(3);
   EXPECT_EQ(spear->id, 76);
   EXPECT_EQ(spear->cost, 0);  // a missing number is 0, even where the record starts at 3
   EXPECT_EQ(spear->evolutionStuff, "三阶进化石");
   EXPECT_EQ(spear->evolutionStuffCount, 2);  // "2.7" truncated
 
-  EXPECT_EQ(Helper::allCreatureData->at(4)->name, "");  // JSON null is no marker
+  EXPECT_EQ(Helper::allCreatureData()->at(4)->name, "");  // JSON null is no marker
 
   // Boss species go to starHero whatever their stars; 7 stars joins no pool.
-  EXPECT_EQ(Helper::star1, "0_");
-  EXPECT_EQ(Helper::star2, "76_");
-  EXPECT_EQ(Helper::star3, "1_");
-  EXPECT_EQ(Helper::star4, "");
-  EXPECT_EQ(Helper::star5, "");
-  EXPECT_EQ(Helper::starHero, "48_");
+  EXPECT_EQ(Helper::star1(), "0_");
+  EXPECT_EQ(Helper::star2(), "76_");
+  EXPECT_EQ(Helper::star3(), "1_");
+  EXPECT_EQ(Helper::star4(), "");
+  EXPECT_EQ(Helper::star5(), "");
+  EXPECT_EQ(Helper::starHero(), "48_");
 }
 
 TEST_F(LoaderTest, ReloadingReplacesThePoolsInsteadOfListingSpeciesTwice) {
   ASSERT_TRUE(Helper::loadCreatureData("data_creatures.json"));
   ASSERT_TRUE(Helper::loadCreatureData("data_creatures.json"));
-  EXPECT_EQ(Helper::star1, "0_");
-  EXPECT_EQ(Helper::starHero, "48_");
+  EXPECT_EQ(Helper::star1(), "0_");
+  EXPECT_EQ(Helper::starHero(), "48_");
 }
 
 TEST_F(LoaderTest, StageRows) {
   ASSERT_TRUE(Helper::loadLevelData("data_levels.json"));
-  ASSERT_EQ(Helper::allLevelData->size(), 2u);
+  ASSERT_EQ(Helper::allLevelData()->size(), 2u);
 
   const LevelBaseData* first = Helper::levelData(1);
   ASSERT_NE(first, nullptr);
@@ -117,7 +117,7 @@ TEST_F(LoaderTest, StageRows) {
 
 TEST_F(LoaderTest, BuildingMineAndNestRows) {
   ASSERT_TRUE(Helper::loadBuildingData("data_buildings.json"));
-  ASSERT_EQ(Helper::allBuildingData->size(), 2u);
+  ASSERT_EQ(Helper::allBuildingData()->size(), 2u);
   const BuildingBaseData* castle = Helper::buildingData(0);
   EXPECT_EQ(castle->category, "城堡");
   EXPECT_EQ(castle->cost, 1200);  // the file's price minus 1
@@ -130,15 +130,15 @@ TEST_F(LoaderTest, BuildingMineAndNestRows) {
   EXPECT_EQ(Helper::buildingData(2), nullptr);
 
   ASSERT_TRUE(Helper::loadMinePercent("data_mine.json"));
-  ASSERT_EQ(Helper::allMineData->size(), 2u);
-  EXPECT_EQ(Helper::allMineData->at(0)->reward, "金币");
-  EXPECT_EQ(Helper::allMineData->at(1)->reward, "彩钻");
-  EXPECT_EQ(Helper::allMineData->at(1)->percent, 0.05f);
+  ASSERT_EQ(Helper::allMineData()->size(), 2u);
+  EXPECT_EQ(Helper::allMineData()->at(0)->reward, "金币");
+  EXPECT_EQ(Helper::allMineData()->at(1)->reward, "彩钻");
+  EXPECT_EQ(Helper::allMineData()->at(1)->percent, 0.05f);
 
   ASSERT_TRUE(Helper::loadNestPercent("data_nest.json"));
-  ASSERT_EQ(Helper::allNestData->size(), 2u);
-  EXPECT_EQ(Helper::allNestData->at(0)->reward, "一星");
-  EXPECT_EQ(Helper::allNestData->at(0)->percent, 0.6f);
+  ASSERT_EQ(Helper::allNestData()->size(), 2u);
+  EXPECT_EQ(Helper::allNestData()->at(0)->reward, "一星");
+  EXPECT_EQ(Helper::allNestData()->at(0)->percent, 0.6f);
 }
 
 // Identity of every global table and the pools, to see that a failed load changed nothing.
@@ -146,10 +146,10 @@ struct Snapshot {
   const void* tables[5];
   std::string pools;
   static Snapshot take() {
-    return {{Helper::allCreatureData.get(), Helper::allLevelData.get(),
-             Helper::allBuildingData.get(), Helper::allMineData.get(), Helper::allNestData.get()},
-            Helper::star1 + "|" + Helper::star2 + "|" + Helper::star3 + "|" + Helper::star4 + "|" +
-                Helper::star5 + "|" + Helper::starHero};
+    return {{Helper::allCreatureData(), Helper::allLevelData(), Helper::allBuildingData(),
+             Helper::allMineData(), Helper::allNestData()},
+            Helper::star1() + "|" + Helper::star2() + "|" + Helper::star3() + "|" +
+                Helper::star4() + "|" + Helper::star5() + "|" + Helper::starHero()};
   }
   bool operator==(const Snapshot& o) const {
     for (int i = 0; i < 5; ++i)
@@ -209,11 +209,10 @@ TEST_F(LoaderTest, MalformedFileIsRejectedWholeWithFileAndRowNamed) {
 }
 
 TEST_F(LoaderTest, FailedFirstLoadLeavesTheTableUnset) {
-  Helper::allCreatureData = nullptr;
-  Helper::star1.clear();
+  ASSERT_EQ(Helper::allCreatureData(), nullptr);  // a fresh session has no tables
   EXPECT_FALSE(Helper::loadCreatureData("data_creatures_no_star.json"));
-  EXPECT_EQ(Helper::allCreatureData, nullptr);
-  EXPECT_EQ(Helper::star1, "");  // the good first row did not reach the pool either
+  EXPECT_EQ(Helper::allCreatureData(), nullptr);
+  EXPECT_EQ(Helper::star1(), "");  // the good first row did not reach the pool either
 }
 
 TEST_F(LoaderTest, EveryBadRowIsListed) {
@@ -276,11 +275,11 @@ TEST_F(LoaderTest, ShippedDataFilesLoad) {
   ASSERT_TRUE(Helper::loadBuildingData("building.json")) << Helper::lastLoadError();
   ASSERT_TRUE(Helper::loadMinePercent("minePercent.json")) << Helper::lastLoadError();
   ASSERT_TRUE(Helper::loadNestPercent("nestPercent.json")) << Helper::lastLoadError();
-  EXPECT_EQ(Helper::allCreatureData->size(), GameType::kCreatureCategoryCount);
-  EXPECT_EQ(Helper::allLevelData->size(), 132u);
-  EXPECT_EQ(Helper::allBuildingData->size(), static_cast<size_t>(buildingrow::kRowCount));
-  EXPECT_GE(Helper::allMineData->size(), 12u);
-  EXPECT_GE(Helper::allNestData->size(), 6u);
+  EXPECT_EQ(Helper::allCreatureData()->size(), GameType::kCreatureCategoryCount);
+  EXPECT_EQ(Helper::allLevelData()->size(), 132u);
+  EXPECT_EQ(Helper::allBuildingData()->size(), static_cast<size_t>(buildingrow::kRowCount));
+  EXPECT_GE(Helper::allMineData()->size(), 12u);
+  EXPECT_GE(Helper::allNestData()->size(), 6u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Text and number helpers, the random source, and the creature helpers that read the profile.
 #include <climits>
 
-#include "game/profile/user_profile_manager.h"
+#include "game/services/user_profile_manager.h"
 #include "game_test_env.h"
 
 namespace {
@@ -169,12 +169,14 @@ TEST_F(HelperCreatureTest, NewCreatureTakesTheNextIdAndTheSpeciesCost) {
 
 TEST_F(HelperCreatureTest, CreatureFromIdMatchesWholeIds) {
   storeRoster({creature("creature1", 0, 1), creature("creature10", 1, 0)});
-  eng::RefPtr<OwnedCreature> c = Helper::getCreatureFromId("creature10");
+  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
+  eng::RefPtr<OwnedCreature> c = Helper::getCreatureFromId(*profile, "creature10");
   ASSERT_TRUE(c);
   EXPECT_EQ(c->category, 1);
-  EXPECT_EQ(Helper::getCreatureFromId("creature1")->category, 0);
-  EXPECT_FALSE(Helper::getCreatureFromId("creature"));
-  EXPECT_FALSE(Helper::getCreatureFromId("creature100"));
+  EXPECT_EQ(c.get(), profile->creatureList->at(1));  // it belongs to the caller's copy
+  EXPECT_EQ(Helper::getCreatureFromId(*profile, "creature1")->category, 0);
+  EXPECT_FALSE(Helper::getCreatureFromId(*profile, "creature"));
+  EXPECT_FALSE(Helper::getCreatureFromId(*profile, "creature100"));
 }
 
 TEST_F(HelperCreatureTest, TeamCostCheck) {
@@ -193,8 +195,9 @@ TEST_F(HelperCreatureTest, TeamCostCheck) {
       {1, 0, 1000, "creatureB", true},   // already in the team: always fits
       {1, 0, 1000, "creatureC", false},  // in the roster but not in a slot
   };
+  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
   for (const auto& c : cases) {
-    EXPECT_EQ(Helper::checkCost(c.userLevel, c.replaced, c.added, c.id), c.ok)
+    EXPECT_EQ(Helper::checkCost(*profile, c.userLevel, c.replaced, c.added, c.id), c.ok)
         << c.userLevel << " " << c.replaced << " " << c.added << " " << c.id;
   }
 }

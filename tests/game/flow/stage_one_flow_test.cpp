@@ -4,9 +4,9 @@
 
 #include "engine/services/random.h"
 #include "engine/testing/test_driver.h"
-#include "game/battle/fight_menu.h"
-#include "game/battle/win_menu.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/battle/win_menu.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/data/game_test_env.h"
 
 namespace {
@@ -44,8 +44,8 @@ TEST_F(StageOneFlow, NewPlayersTeamWinsStageOneAndTheRewardsAreSaved) {
   ASSERT_EQ(before->gameLevel, 1);
 
   eng::Random::shared().seed(20261222);
-  Helper::currentLevel = 1;
-  Helper::speedUp = 1;
+  Helper::currentLevel() = 1;
+  Helper::speedUp() = 1;
   driver_.director().runWithScene(FightMenu::scene());
   driver_.stepFrames(1);
   FightMenu* fight = find<FightMenu>();
@@ -72,7 +72,7 @@ TEST_F(StageOneFlow, NewPlayersTeamWinsStageOneAndTheRewardsAreSaved) {
   int expGain = static_cast<int>(float(stage->ex) + float(stage->ex) * castle);
   EXPECT_EQ(after->gold, before->gold + stage->gold);
   EXPECT_EQ(after->gameLevel, 2);
-  EXPECT_EQ(Helper::currentLevel, 2);
+  EXPECT_EQ(Helper::currentLevel(), 2);
   EXPECT_NE(after->firstLevels.find("level1"), std::string::npos);
   EXPECT_EQ(after->userEx, before->userEx + expGain);
   for (const auto& c : before->creatureList->items()) {

@@ -1,6 +1,6 @@
 // Requests to the game server, byte for byte, and the answer handling common to all handlers.
-#include "game/online/online_helper.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/services/online_helper.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/data/game_test_env.h"
 
 namespace {

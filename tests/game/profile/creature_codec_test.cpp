@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "engine/services/log.h"
-#include "game/profile/creature_entry.h"
-#include "game/profile/user_profile_manager.h"
+#include "game/model/creature_entry.h"
+#include "game/services/user_profile_manager.h"
 
 namespace {
 

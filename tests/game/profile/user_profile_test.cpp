@@ -1,7 +1,7 @@
 // The profile's local save: first start, round trip, the stored keys and the server copy.
 #include <type_traits>
 
-#include "game/profile/user_profile_manager.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/data/game_test_env.h"
 
 namespace {
@@ -289,7 +289,7 @@ TEST_F(UserProfileTest, SaveBeforeAnyLoadStoresTheGivenProfile) {
 
 TEST_F(UserProfileTest, OfflineSaveSendsNothing) {
   eng::FakeHttpTransport* http = installFakeHttp();
-  Helper::isOnline = false;
+  Helper::isOnline() = false;
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();  // first start saves too
   p->gold = 1;
   UserProfileManager::saveProfile(p.get());
@@ -300,7 +300,7 @@ TEST_F(UserProfileTest, OfflineSaveSendsNothing) {
 
 TEST_F(UserProfileTest, FirstStartOnlinePostsTheDefaults) {
   eng::FakeHttpTransport* http = installFakeHttp();
-  Helper::isOnline = true;
+  Helper::isOnline() = true;
   UserProfileManager::loadProfile();
   deliverAnswers();
   ASSERT_EQ(http->requests().size(), 1u);
@@ -366,7 +366,7 @@ eng::RefPtr<UserProfile> playerProfile() {
 TEST_F(UserProfileTest, OnlineSaveSendsExactlyOneUpdateRequest) {
   UserProfileManager::loadProfile();  // offline first start
   eng::FakeHttpTransport* http = installFakeHttp();
-  Helper::isOnline = true;
+  Helper::isOnline() = true;
   GameSettings::setServerBaseUrl("http://127.0.0.1:9001");
   gametest::LogLines log;
   UserProfileManager::saveProfile(playerProfile().get());
@@ -393,7 +393,7 @@ TEST_F(UserProfileTest, FailedServerUpdateKeepsTheLocalSave) {
     r.errorBuffer = "Couldn't connect to server";
     return r;
   });
-  Helper::isOnline = true;
+  Helper::isOnline() = true;
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
   p->gold = 7;
   gametest::LogLines log;

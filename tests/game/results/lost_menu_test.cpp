@@ -1,13 +1,13 @@
 // The defeat menu on the engine over a stand-in battle: revive prices, refusals, the spent menu
 // and the way out.
 
-#include "game/battle/lost_menu.h"
+#include "game/screens/battle/lost_menu.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/ui/layout_reader.h"
-#include "game/profile/user_profile_manager.h"
-#include "game/ui/confirm.h"
+#include "game/screens/ui/confirm.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/results/results_fixture.h"
 
 namespace {
@@ -30,7 +30,7 @@ class LostMenuFlow : public resultstest::ResultsEnv {
   void SetUp() override {
     ResultsEnv::SetUp();
     ViewPopupHelper::initMenuAnimation("FightMenu");
-    Helper::currentLevel = 2;
+    Helper::currentLevel() = 2;
     battle = eng::make<FakeBattle>();
     battle->setName("FightMenu");
     screen->addChild(battle);

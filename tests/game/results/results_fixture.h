@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/services/random.h"
-#include "game/data/helper.h"
-#include "game/profile/user_profile.h"
+#include "game/model/user_profile.h"
+#include "game/services/helper.h"
 #include "tests/game/ui/ui_test_env.h"
 
 namespace resultstest {
@@ -42,9 +42,8 @@ class ResultsEnv : public gametest::UiTestEnv {
       d->evolutionStuff = s.evolutionStuff;
       creatures->push_back(d);
     }
-    Helper::allCreatureData = creatures;
 
-    auto stages = eng::make<eng::RefArray<LevelBaseData>>();
+    auto stages = stages_ = eng::make<eng::RefArray<LevelBaseData>>();
     for (int n = 1; n <= 5; ++n) {
       auto st = eng::make<LevelBaseData>();
       st->stage = n;
@@ -55,7 +54,6 @@ class ResultsEnv : public gametest::UiTestEnv {
       st->dropPercent = -1;  // no stone unless a test asks for one
       stages->push_back(st);
     }
-    Helper::allLevelData = stages;
 
     auto buildings = eng::make<eng::RefArray<BuildingBaseData>>();
     for (float v : kCastleValues) {
@@ -64,11 +62,16 @@ class ResultsEnv : public gametest::UiTestEnv {
       b->value = v;
       buildings->push_back(b);
     }
-    Helper::allBuildingData = buildings;
+    changeData([&](GameData& d) {
+      d.creatures = creatures;
+      d.levels = stages;
+      d.buildings = buildings;
+    });
     eng::Random::shared().seed(7);
   }
 
-  LevelBaseData* stage(int n) { return Helper::levelData(n); }
+  // The test's own stage record, to set up before the menu reads it.
+  LevelBaseData* stage(int n) { return stages_->at(static_cast<size_t>(n - 1)); }
 
   // A profile with defaults and the given team: species and slot per member.
   static eng::RefPtr<UserProfile> profileWith(std::initializer_list<std::pair<int, int>> team) {
@@ -84,6 +87,9 @@ class ResultsEnv : public gametest::UiTestEnv {
     }
     return p;
   }
+
+ private:
+  eng::RefPtr<eng::RefArray<LevelBaseData>> stages_;
 };
 
 }  // namespace resultstest

@@ -1,6 +1,6 @@
 // Victory rewards: the rules as tables, then the whole menu on the engine with the saved profile.
 
-#include "game/battle/win_menu.h"
+#include "game/screens/battle/win_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "engine/ui/image_view.h"
 #include "engine/ui/loading_bar.h"
-#include "game/profile/user_profile_manager.h"
-#include "game/ui/layout_fallback.h"
+#include "game/screens/ui/layout_fallback.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/results/results_fixture.h"
 
 namespace {
@@ -29,7 +29,7 @@ TEST_F(WinRewards, ExperienceCarriesTheCastleBonusAndAQuarterGoesToEachTeamMembe
   // 100 + 100 x value, truncated; a quarter of that, truncated.
   for (Case c : {Case{0, 100, 25}, Case{1, 110, 27}, Case{2, 125, 31}, Case{3, 150, 37}}) {
     SCOPED_TRACE(c.castle);
-    Helper::currentLevel = 2;
+    Helper::currentLevel() = 2;
     auto p = profileWith({{0, 1}, {3, 0}, {4, 3}});
     p->buildingCastle = c.castle;
     p->gameLevel = 9;
@@ -57,19 +57,19 @@ TEST_F(WinRewards, OnlyTheFrontierStageRaisesGameLevel) {
   };
   for (Case c : {Case{5, 5, 6, 6}, Case{9, 5, 9, 5}, Case{1, 1, 2, 2}}) {
     SCOPED_TRACE(c.gameLevel);
-    Helper::currentLevel = c.played;
+    Helper::currentLevel() = c.played;
     auto p = profileWith({{0, 1}});
     p->gameLevel = c.gameLevel;
     WinMenu::payRewards(p.get(), "");
     EXPECT_EQ(p->gameLevel, c.gameLevelAfter);
-    EXPECT_EQ(Helper::currentLevel, c.currentAfter);
+    EXPECT_EQ(Helper::currentLevel(), c.currentAfter);
   }
 }
 
 TEST_F(WinRewards, TheDailyCounterIsKeptOnlyForStagesWithALimit) {
   for (int times : {-1, 0, 3}) {
     SCOPED_TRACE(times);
-    Helper::currentLevel = 4;
+    Helper::currentLevel() = 4;
     stage(4)->times = times;
     auto p = profileWith({});
     p->levelTimes = "_";
@@ -99,7 +99,7 @@ TEST_F(WinRewards, AtMostFourRewardPicturesWithTheStoneCountingAsOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drops);
-    Helper::currentLevel = 1;
+    Helper::currentLevel() = 1;
     stage(1)->dropPercent = c.dropPercent;
     auto p = profileWith({});
     const int idBefore = p->creatureId;
@@ -122,7 +122,7 @@ TEST_F(WinRewards, TheStoneFollowsTheStagesKindAndRoll) {
                  Case{"三阶进化石", 1, 0, 5, 1, 0}, Case{"四阶进化石", 1, 0, 5, 0, 1},
                  Case{"金币", 1, 0, 5, 0, 0}, Case{"四阶进化石", -1, 0, 5, 0, 0}}) {
     SCOPED_TRACE(c.stuff);
-    Helper::currentLevel = 3;
+    Helper::currentLevel() = 3;
     stage(3)->dropStuff = c.stuff;
     stage(3)->dropPercent = c.dropPercent;
     auto p = profileWith({});
@@ -143,7 +143,7 @@ TEST_F(WinRewards, ALevelUpAddsTwentyEnergyUpToAHundredAndSetsTheCapAbove) {
     SCOPED_TRACE(c.energy);
     EXPECT_EQ(WinMenu::energyAfterLevelUp(c.energy), c.after);
 
-    Helper::currentLevel = 1;
+    Helper::currentLevel() = 1;
     auto p = profileWith({});
     p->userEx = 0;  // +100 passes the 70 of level 2
     p->userLevel = 1;
@@ -165,7 +165,7 @@ TEST_F(WinRewards, ALevelUpAddsTwentyEnergyUpToAHundredAndSetsTheCapAbove) {
 }
 
 TEST_F(WinRewards, HugeStoredCountersSaturateInsteadOfOverflowing) {
-  Helper::currentLevel = 1;
+  Helper::currentLevel() = 1;
   auto p = profileWith({});
   const int top = std::numeric_limits<int>::max();
   p->gold = top - 1;
@@ -182,7 +182,7 @@ TEST_F(WinRewards, HugeStoredCountersSaturateInsteadOfOverflowing) {
 }
 
 TEST_F(WinRewards, ACreatureAtItsMaximumLevelStillGainsAndShowsTheEvolutionMark) {
-  Helper::currentLevel = 1;
+  Helper::currentLevel() = 1;
   auto p = profileWith({{1, 1}, {2, 2}, {3, 3}});
   for (auto& c : *p->creatureList) {
     c->level = 2;
@@ -212,7 +212,7 @@ TEST_F(WinRewards, ACreatureAtItsMaximumLevelStillGainsAndShowsTheEvolutionMark)
 
 TEST_F(WinRewards, UnreadableDropsAreSkippedAndAStageWithoutRecordPaysNothing) {
   gametest::LogLines log;
-  Helper::currentLevel = 1;
+  Helper::currentLevel() = 1;
   auto p = profileWith({});
   WinMenu::Rewards r = WinMenu::payRewards(p.get(), "abc_99_-1_4_");
   EXPECT_EQ(r.pictures, (std::vector<std::string>{"stuff_giant.png"}));
@@ -220,14 +220,14 @@ TEST_F(WinRewards, UnreadableDropsAreSkippedAndAStageWithoutRecordPaysNothing) {
   EXPECT_TRUE(log.contains("\"abc\""));
   EXPECT_TRUE(log.contains("\"99\""));
 
-  Helper::currentLevel = 77;
+  Helper::currentLevel() = 77;
   auto q = profileWith({{0, 1}});
   const int gold = q->gold;
   r = WinMenu::payRewards(q.get(), "3_");
   EXPECT_FALSE(r.paid);
   EXPECT_EQ(q->gold, gold);
   EXPECT_EQ(q->creatureList->size(), 1u);
-  EXPECT_EQ(Helper::currentLevel, 77);
+  EXPECT_EQ(Helper::currentLevel(), 77);
 }
 
 // --- The menu on the engine -------------------------------------------------------------------
@@ -251,7 +251,7 @@ class WinMenuFlow : public ResultsEnv {
     p->buildingCastle = 2;
     p->firstLevels = "level1level2";
     UserProfileManager::saveProfile(p.get());
-    Helper::currentLevel = 3;
+    Helper::currentLevel() = 3;
     stage(3)->dropPercent = 1;
     battle = eng::Layer::create();
     battle->setName("FightMenu");
@@ -279,7 +279,7 @@ TEST_F(WinMenuFlow, PaysSavesRevealsAndLeavesForTheStageScreen) {
   EXPECT_EQ(saved->userLevel, 2);
   EXPECT_EQ(saved->energy, 120);
   EXPECT_EQ(saved->gameLevel, 4);
-  EXPECT_EQ(Helper::currentLevel, 4);
+  EXPECT_EQ(Helper::currentLevel(), 4);
   EXPECT_EQ(saved->stuffGreen, 1);
   EXPECT_EQ(saved->levelTimes, "__level3_");
   ASSERT_EQ(saved->creatureList->size(), 2u);

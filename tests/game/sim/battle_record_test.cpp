@@ -1,4 +1,4 @@
-#include "game/sim/battle_record.h"
+#include "game/rules/battle_record.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/ui_layer.h"
-#include "game/ui/confirm.h"
-#include "game/ui/layout_fallback.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/confirm.h"
+#include "game/screens/ui/layout_fallback.h"
+#include "game/screens/ui/view_popup_helper.h"
 #include "tests/game/ui/ui_test_env.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/services/audio.h"
 #include "engine/services/file_utils.h"
 #include "engine/testing/test_driver.h"
-#include "game/data/helper.h"
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
 #include "tests/game/data/game_test_env.h"
 
 namespace gametest {
@@ -27,9 +27,6 @@ class UiTestEnv : public GameTestEnv {
     audio = recording.get();
     eng::AudioEngine::shared().setBackend(std::move(recording));
     eng::ArmatureDataManager::shared().removeAll();
-    savedLevel_ = Helper::currentLevel;
-    savedEffect_ = Helper::isEffect;
-    savedMusic_ = Helper::isBackgroundMusic;
     driver = std::make_unique<eng::TestDriver>();
     screen = eng::Layer::create();
     auto scene = eng::Scene::create();
@@ -41,14 +38,10 @@ class UiTestEnv : public GameTestEnv {
 
   void TearDown() override {
     screen.reset();
-    ViewPopupHelper::batch.reset();
     driver.reset();
     eng::ArmatureDataManager::shared().removeAll();
     eng::AudioEngine::shared().setBackend(nullptr);
     audio = nullptr;
-    Helper::currentLevel = savedLevel_;
-    Helper::isEffect = savedEffect_;
-    Helper::isBackgroundMusic = savedMusic_;
     GameTestEnv::TearDown();
   }
 
@@ -58,11 +51,6 @@ class UiTestEnv : public GameTestEnv {
   std::unique_ptr<eng::TestDriver> driver;
   eng::RefPtr<eng::Layer> screen;  // the opener: the running scene's only layer
   eng::RecordingAudio* audio = nullptr;
-
- private:
-  int savedLevel_ = -1;
-  bool savedEffect_ = true;
-  bool savedMusic_ = true;
 };
 
 }  // namespace gametest

@@ -1,6 +1,6 @@
 // Popups, panels, the touch blocker, particles, the fade, the bird and the per-screen assets.
 
-#include "game/ui/view_popup_helper.h"
+#include "game/screens/ui/view_popup_helper.h"
 
 #include <gtest/gtest.h>
 
@@ -121,13 +121,13 @@ TEST_F(Popups, ParticlesGoInANewBatchAndOnlyTheLastBatchIsRemoved) {
   EXPECT_EQ(first->getPosition(), (eng::Vec2{512, 0}));
   EXPECT_EQ(first->getCapacity(), 500);
   EXPECT_EQ(first->getChildrenCount(), 1u);
-  EXPECT_EQ(ViewPopupHelper::batch.get(), first);
+  EXPECT_EQ(ViewPopupHelper::batch().get(), first);
 
   auto other = eng::Layer::create();
   screen->addChild(other);
   eng::ParticleBatchNode* second =
       ViewPopupHelper::addParticles(other.get(), {10, 20}, "Particles/castle_effect.plist");
-  EXPECT_EQ(ViewPopupHelper::batch.get(), second);
+  EXPECT_EQ(ViewPopupHelper::batch().get(), second);
 
   ViewPopupHelper::removeParticles(screen.get(), 7);  // not the last batch's layer: nothing
   EXPECT_EQ(first->getParent(), screen.get());
@@ -255,7 +255,7 @@ TEST_F(Popups, MenuSoundsArePreloadedInOrderAndTheHubMusicStarts) {
 }
 
 TEST_F(Popups, HubMusicStaysOffWhenMusicIsSwitchedOff) {
-  Helper::isBackgroundMusic = false;
+  Helper::isBackgroundMusic() = false;
   ViewPopupHelper::initMenuSoundLoad();
   for (const auto& call : audio->calls) EXPECT_EQ(call.rfind("playMusic", 0), std::string::npos);
 }

@@ -1,0 +1,168 @@
+// longgu: the game. In a window by default; `--headless --script FILE` plays a QA script on the
+// headless back end and exits non-zero on a failed expectation.
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "engine/services/file_utils.h"
+#include "engine/services/http_client.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
+#include "engine/services/settings_store.h"
+#include "engine/testing/script_runner.h"
+#include "engine/testing/test_driver.h"
+#include "game/app/app_delegate.h"
+#include "game/app/game_data.h"
+#include "game/app/session_setup.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/services/game_settings.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
+#ifdef LONGGU_HAVE_SDL
+#include "engine/backend/sdl/sdl_host.h"
+#endif
+
+namespace {
+
+const char* kUsage = R"(usage: longgu [options]
+  --resources DIR   the game's resources (default: the folder this build was made from)
+  --data DIR        user data folder holding the settings store
+                    (default: $XDG_DATA_HOME/longgu or ~/.local/share/longgu)
+  --window WxH      window size in pixels (default 1366x768)
+  --software        use SDL's software renderer
+  --headless        no window: the headless back end (with --script)
+  --script FILE     play a QA script (one command per line) and exit: 0 when every line
+                    passed, 1 on the first failure
+  --seed N          seed of the random source (default: the clock)
+  --frames N        close the window after N frames (smoke tests)
+  --help            this text
+)";
+
+std::string defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/longgu";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/longgu";
+  return (std::filesystem::temp_directory_path() / "longgu").string();
+}
+
+// Until the login and the hub stand, the game opens on the battle of the player's frontier
+// stage, which leads on to the stage screen.
+eng::RefPtr<eng::Scene> firstScene() {
+  // A first start on this machine gets a new player's profile, starter creatures included.
+  if (!eng::SettingsStore::shared().getBool("isHave")) {
+    eng::RefPtr<UserProfile> fresh = UserProfileManager::initUserProfile();
+    UserProfileManager::saveProfile(fresh.get());
+  }
+  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
+  Helper::currentLevel() = profile->gameLevel > 0 ? profile->gameLevel : 1;
+  return FightMenu::scene();
+}
+
+[[noreturn]] void usage(const std::string& message) {
+  std::cerr << "longgu: " << message << "\n" << kUsage;
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string resources = LONGGU_DEFAULT_RESOURCES, data = defaultDataDir(), script;
+  bool headless = false, software = false, seeded = false;
+  int width = 1366, height = 768;
+  unsigned long long seed = 0;
+  long frames = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) usage(a + " expects a value");
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--resources") {
+      resources = value();
+    } else if (a == "--data") {
+      data = value();
+    } else if (a == "--window") {
+      std::string v = value();
+      if (std::sscanf(v.c_str(), "%dx%d", &width, &height) != 2 || width < 320 || height < 240)
+        usage("--window expects WxH, at least 320x240");
+    } else if (a == "--software") {
+      software = true;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--script") {
+      script = value();
+    } else if (a == "--frames") {
+      frames = std::strtol(value().c_str(), nullptr, 10);
+      if (frames < 1) usage("--frames expects a positive number");
+    } else if (a == "--seed") {
+      seed = std::strtoull(value().c_str(), nullptr, 10);
+      seeded = true;
+    } else {
+      usage("unknown option " + a);
+    }
+  }
+  if (headless && script.empty()) usage("--headless needs --script FILE");
+
+  eng::FileUtils::shared().setSearchPaths({resources});
+  eng::FileUtils::shared().setWritablePath(data);
+  eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(
+      eng::FileUtils::shared().writablePath() + "settings.sqlite"));
+  if (seeded)
+    eng::Random::shared().seed(seed);
+  else
+    Helper::initRandom();
+  GameSettings::applyHttpTimeouts();
+  std::string error;
+  std::shared_ptr<const GameData> gameData = loadGameData(&error);
+  if (!gameData) {
+    std::cerr << "longgu: cannot load the game data: " << error << "\n";
+    return 1;
+  }
+  auto session = std::make_unique<SessionScope>(createSession(gameData));
+  // The game server joins in a later step; until then every profile stays on this machine.
+  Helper::isOnline() = false;
+
+  int status = 0;
+  if (headless) {
+    eng::TestDriver driver({static_cast<float>(width), static_cast<float>(height)});
+    AppDelegate app(firstScene);
+    if (!app.applicationDidFinishLaunching()) return 1;
+    driver.stepFrames(1);
+    eng::ScriptRunner runner(driver, std::cout);
+    status = runner.runFile(script) ? 0 : 1;
+  } else {
+#ifdef LONGGU_HAVE_SDL
+    eng::sdl::HostOptions options;
+    options.width = width;
+    options.height = height;
+    options.softwareRenderer = software;
+    options.maxFrames = frames;
+    eng::sdl::SdlHost host(options);
+    if (!host.open()) {
+      std::cerr << "longgu: cannot open a window: " << host.error() << "\n";
+      return 1;
+    }
+    AppDelegate app(firstScene);
+    host.setBackgroundHandlers([&] { app.applicationDidEnterBackground(); },
+                               [&] { app.applicationWillEnterForeground(); });
+    if (!app.applicationDidFinishLaunching()) return 1;
+    status = host.run();
+#else
+    (void)software;
+    (void)frames;
+    std::cerr << "longgu: this build has no window; use --headless --script FILE\n";
+    status = 1;
+#endif
+  }
+  eng::Director::resetShared();
+  eng::HttpClient::shared().shutdown();
+  session.reset();
+  eng::SettingsStore::setShared(nullptr);
+  return status;
+}

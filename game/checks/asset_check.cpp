@@ -1,0 +1,601 @@
+// The asset check. Each descriptor is read with the engine's own reader into a private instance
+// (a layout tree, an armature data manager, a sprite-frame cache), so the check sees exactly
+// what the game would and leaves the shared caches alone.
+#include "game/checks/asset_check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "engine/assets/armature_data.h"
+#include "engine/assets/particle_system.h"
+#include "engine/assets/sprite_frame_cache.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/layout_reader.h"
+#include "engine/ui/loading_bar.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/text_field.h"
+#include "game/screens/battle/fight_menu.h"
+#include "game/screens/battle/lost_menu.h"
+#include "game/screens/battle/win_menu.h"
+#include "game/services/helper.h"
+#include "game/screens/ui/confirm.h"
+#include "game/screens/ui/view_popup_helper.h"
+
+namespace assetcheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kCreatureFile = "KVA Monster List.json";
+constexpr int kChapters = 12;
+constexpr int kStoneKinds = 4;
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+class Sink {
+ public:
+  explicit Sink(std::vector<Violation>& out) : out_(out) {}
+  void add(const std::string& file, const std::string& key, const std::string& message) {
+    out_.push_back({file, -1, key, message});
+  }
+
+ private:
+  std::vector<Violation>& out_;
+};
+
+// The file's bytes; nullopt with the reason when it is missing or cannot be read.
+std::optional<std::string> readAsset(const std::string& dir, const std::string& name,
+                                     std::string& why) {
+  fs::path path = fs::path(dir) / name;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    why = "missing";
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(path, ec)) {
+    why = "is not a file";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  if (!in.good() && !in.eof()) {
+    why = "cannot be read";
+    return std::nullopt;
+  }
+  return ss.str();
+}
+
+// The readers put the file in front of their messages; the violation names it already.
+std::string withoutPrefix(const std::string& message, const std::string& prefix) {
+  return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+}
+
+// ---- layouts ----
+
+WidgetNeed need(std::string name, std::string kind, std::vector<WidgetNeed> children = {},
+                Find find = Find::kSeek) {
+  return {std::move(name), std::move(kind), find, std::move(children)};
+}
+
+std::string numbered(const std::string& stem, int i) { return stem + std::to_string(i); }
+
+std::vector<WidgetNeed> fightMenuWidgets() {
+  std::vector<WidgetNeed> headPanel = {
+      need("head_ImageView", "ImageView"),
+      need("hp_LoadingBar", "LoadingBar"),
+      need("speed_LoadingBar", "LoadingBar"),
+      need("monsterName_TextArea", "TextArea"),
+  };
+  for (int i = 1; i <= 3; ++i)
+    headPanel.push_back(need(numbered("debuff_ImageView", i), "ImageView"));
+  std::vector<WidgetNeed> panels;
+  for (const char* side : {"friend", "enemy"}) {
+    for (int s = 1; s <= 4; ++s) {
+      panels.push_back(need(numbered(side, s) + "_Panel", "Panel", headPanel));
+    }
+  }
+  return {
+      need("fight_Panel", "Panel", panels), need("surrender_Button", "Button"),
+      need("x1_Button", "Button"),          need("x2_Button", "Button"),
+      need("x3_Button", "Button"),          need("time_LabelBMFont", "LabelBMFont"),
+  };
+}
+
+std::vector<WidgetNeed> victoryMenuWidgets() {
+  std::vector<WidgetNeed> w = {
+      need("confirm_Button", "Button"),
+      need("gold_Label", "Label"),
+      need("exp_Label", "Label"),
+      need("level_Label", "Label"),
+      need("exp_LoadingBar", "LoadingBar"),
+      // The player's level-up mark; the heads hold marks of the same name.
+      need("levelUp_ImageView", "Widget", {}, Find::kSeekOutsideHeads),
+  };
+  for (int i = 1; i <= WinMenu::kRewardSlots; ++i) {
+    w.push_back(need(numbered("head_Image", i), "ImageView",
+                     {need("evolution_ImageView", "Widget", {}, Find::kChild),
+                      need("levelUp_ImageView", "Widget", {}, Find::kChild)}));
+    w.push_back(need(numbered("monsterExp_Label", i), "Label"));
+    w.push_back(need(numbered("stuff_ImageView", i), "ImageView"));
+  }
+  // Faded in by the reveal.
+  for (const char* name : {"goldTitle_Label", "goldIcon_ImageView", "expTitle_Label",
+                           "expIcon_ImageView", "monsterTitle_Label", "reward_ImageView"}) {
+    w.push_back(need(name, "Widget"));
+  }
+  return w;
+}
+
+// ---- widget kinds ----
+
+template <class T>
+bool isA(const eng::Widget* w) {
+  return dynamic_cast<const T*>(w) != nullptr;
+}
+
+struct KindRule {
+  const char* kind;
+  bool (*test)(const eng::Widget*);
+};
+
+const KindRule kKinds[] = {
+    {"Widget", isA<eng::Widget>},
+    {"Panel", isA<eng::Layout>},
+    {"ScrollView", isA<eng::ScrollView>},
+    {"Button", isA<eng::Button>},
+    {"Label", isA<eng::Label>},
+    {"TextArea", isA<eng::TextArea>},
+    {"LabelBMFont", isA<eng::LabelBMFont>},
+    {"LabelAtlas", isA<eng::LabelAtlas>},
+    {"ImageView", isA<eng::ImageView>},
+    {"LoadingBar", isA<eng::LoadingBar>},
+    {"TextField", isA<eng::TextField>},
+};
+
+bool hasKind(const eng::Widget* w, const std::string& kind) {
+  for (const KindRule& rule : kKinds) {
+    if (kind == rule.kind) return rule.test(w);
+  }
+  return false;
+}
+
+// Every widget the screen's lookup could return, in the order it searches (depth first, the
+// first one wins).
+void collect(const eng::Node* node, const std::string& name, bool skipHeads,
+             std::vector<eng::Widget*>& out) {
+  for (const auto& c : node->getChildren()) {
+    auto* w = dynamic_cast<eng::Widget*>(c.get());
+    if (w && w->getName() == name) out.push_back(w);
+    if (skipHeads && w && w->getName().rfind("head_Image", 0) == 0) continue;
+    collect(c.get(), name, skipHeads, out);
+  }
+}
+
+std::vector<eng::Widget*> lookUp(eng::Widget* scope, const WidgetNeed& n) {
+  std::vector<eng::Widget*> found;
+  switch (n.find) {
+    case Find::kSeek:
+      if (scope->getName() == n.name) found.push_back(scope);
+      collect(scope, n.name, false, found);
+      break;
+    case Find::kSeekOutsideHeads:
+      collect(scope, n.name, true, found);
+      break;
+    case Find::kChild:
+      for (eng::Widget* c : scope->getWidgetChildren())
+        if (c->getName() == n.name) found.push_back(c);
+      break;
+  }
+  return found;
+}
+
+void checkWidget(Sink& sink, const LayoutNeed& layout, eng::Widget* scope,
+                 const std::string& scopePath, const WidgetNeed& n) {
+  const std::string path = scopePath.empty() ? n.name : scopePath + "/" + n.name;
+  std::vector<eng::Widget*> found = lookUp(scope, n);
+  const std::string where = scopePath.empty() ? "" : " in " + inQuotes(scope->getName());
+  if (found.empty()) {
+    sink.add(layout.file, path,
+             "missing widget" + where + " (" + n.kind + "); " + layout.user + " looks it up");
+    return;
+  }
+  if (found.size() > 1) {
+    sink.add(layout.file, path,
+             "the name is used by " + std::to_string(found.size()) + " widgets" + where + "; " +
+                 layout.user + " takes the first it finds");
+  }
+  eng::Widget* w = found.front();
+  if (!hasKind(w, n.kind)) {
+    sink.add(layout.file, path,
+             std::string("is a ") + w->kind() + "; " + layout.user + " needs a " + n.kind);
+  }
+  for (const WidgetNeed& child : n.children) checkWidget(sink, layout, w, path, child);
+}
+
+void checkLayout(Sink& sink, const std::string& dir, const LayoutNeed& layout) {
+  std::string why;
+  std::optional<std::string> text = readAsset(dir, layout.file, why);
+  if (!text) {
+    sink.add(layout.file, "", why + "; " + layout.user + " loads it");
+    return;
+  }
+  std::string error;
+  eng::RefPtr<eng::Widget> root = eng::LayoutReader::widgetFromJsonText(*text, layout.file, &error);
+  if (!root) {
+    sink.add(layout.file, "", withoutPrefix(error, layout.file + ": "));
+    return;
+  }
+  for (const WidgetNeed& n : layout.widgets) checkWidget(sink, layout, root.get(), "", n);
+}
+
+// ---- armatures ----
+
+struct ArmatureFile {
+  std::string error;  // empty when parsed
+  std::set<std::string> armatures;
+  eng::ArmatureDataManager data;
+};
+
+// Each file is read once; the needs of several users share it.
+class ArmatureFiles {
+ public:
+  ArmatureFiles(Sink& sink, std::string dir) : sink_(sink), dir_(std::move(dir)) {}
+
+  // Null when the file is missing or malformed (reported once).
+  ArmatureFile* get(const std::string& file, const std::string& user) {
+    auto it = files_.find(file);
+    if (it == files_.end()) it = files_.emplace(file, load(file, user)).first;
+    ArmatureFile* f = it->second.get();
+    return f && f->error.empty() ? f : nullptr;
+  }
+
+ private:
+  std::unique_ptr<ArmatureFile> load(const std::string& file, const std::string& user) {
+    std::string why;
+    std::optional<std::string> text = readAsset(dir_, file, why);
+    if (!text) {
+      sink_.add(file, "", why + "; " + user + " registers it");
+      return nullptr;
+    }
+    auto f = std::make_unique<ArmatureFile>();
+    if (!f->data.addArmatureFileInfoFromText(file, *text)) {
+      f->error = f->data.lastError();
+      sink_.add(file, "", withoutPrefix(f->error, "armature file " + inQuotes(file) + ": "));
+      return f;
+    }
+    for (const std::string& name : f->data.armatureNames()) {
+      f->armatures.insert(name);
+      // All registered files share one armature table: the later registration replaces.
+      auto [at, fresh] = owner_.emplace(name, file);
+      if (!fresh) {
+        sink_.add(file, name,
+                  "armature also declared by " + inQuotes(at->second) +
+                      "; whichever is registered last replaces the other");
+      }
+    }
+    return f;
+  }
+
+  Sink& sink_;
+  std::string dir_;
+  std::map<std::string, std::unique_ptr<ArmatureFile>> files_;
+  std::map<std::string, std::string> owner_;  // armature name -> first file declaring it
+};
+
+void checkArmature(Sink& sink, ArmatureFiles& files, const ArmatureNeed& n) {
+  ArmatureFile* f = files.get(n.file, n.user);
+  if (!f || n.armature.empty()) return;
+  std::shared_ptr<const eng::ArmatureData> data = f->data.getArmatureData(n.armature);
+  if (!data) {
+    sink.add(n.file, n.armature, "missing armature; " + n.user + " creates it");
+    return;
+  }
+  for (const std::string& m : n.movements) {
+    const eng::MovementData* md = data->movement(m);
+    if (!md) {
+      sink.add(n.file, m,
+               "armature " + inQuotes(n.armature) + " has no movement of this name; " + n.user +
+                   " plays it");
+      continue;
+    }
+    bool waited = std::find(n.mustEnd.begin(), n.mustEnd.end(), m) != n.mustEnd.end();
+    if (waited && md->loop) {
+      sink.add(n.file, m,
+               "movement of " + inQuotes(n.armature) + " loops; " + n.user +
+                   " plays it with its own loop setting and waits for its end");
+    }
+  }
+}
+
+ArmatureNeed armature(std::string file, std::string user, std::string name,
+                      std::vector<std::string> movements = {},
+                      std::vector<std::string> mustEnd = {}) {
+  return {std::move(file), std::move(user), std::move(name), std::move(movements),
+          std::move(mustEnd)};
+}
+
+std::string effectFile(const std::string& stem) {
+  return "animation/" + stem + "/" + stem + ".ExportJson";
+}
+
+// ---- species ----
+
+struct Species {
+  int number = 0;
+  std::string name;       // Chinese name, for the messages
+  std::string animation;  // English name without "+": file, armature and movement stem
+  std::string picture;    // the same in lower case: the stem of its pictures
+};
+
+bool plainName(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::vector<Species> readSpecies(Sink& sink, const std::string& dir) {
+  std::vector<std::string> problems;
+  auto table = Helper::readCreatureData((fs::path(dir) / kCreatureFile).string(), problems);
+  std::vector<Species> out;
+  if (!table) {
+    sink.add(kCreatureFile, "",
+             "the game cannot read it; the species' animations and pictures are not checked");
+    return out;
+  }
+  for (size_t i = 0; i < table->size(); ++i) {
+    const CreatureBaseData* d = table->at(i);
+    if (!d) continue;
+    Species s;
+    s.number = static_cast<int>(i);
+    s.name = d->name;
+    s.animation = d->nameEn;
+    Helper::string_replace(s.animation, "+", "");
+    // Names that are no plain file names are the data check's to report; never read by them.
+    if (!plainName(s.animation)) {
+      sink.add(kCreatureFile, "英文名称",
+               "species " + std::to_string(i) + " " + inQuotes(d->nameEn) +
+                   " is not letters and digits; its animation and pictures are not checked");
+      continue;
+    }
+    s.picture = Helper::conventCase(s.animation);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+// ---- sprite frames ----
+
+struct FrameNeed {
+  std::string frame;
+  std::string why;
+};
+
+// The sheet a frame belongs in, by the naming of the sheets.
+std::string sheetFor(const std::string& frame) {
+  if (frame == "f_dead.png" || frame.rfind("head_", 0) == 0) return "head.plist";
+  if (frame.rfind("f_", 0) == 0) return "skill_head.plist";
+  if (frame.rfind("skill_", 0) == 0) return "skill_name.plist";
+  return "other.plist";
+}
+
+std::vector<FrameNeed> battleFrames(const std::vector<Species>& species) {
+  std::vector<FrameNeed> out = {
+      {"head_none.png", "the battle's head panel of an empty species"},
+      {"f_dead.png", "the battle's head panel of a dead creature"},
+  };
+  for (int i = 1; i <= kStoneKinds; ++i) {
+    out.push_back({"stuff_" + std::to_string(i) + ".png", "the victory menu's stone reward"});
+  }
+  for (const Species& s : species) {
+    const std::string of = " of species " + std::to_string(s.number) + " (" + s.name + ")";
+    const std::string& p = s.picture;
+    out.push_back({"head_" + p + ".png", "the player's head panel and the victory menu" + of});
+    out.push_back({"head_" + p + "_L.png", "the opposing head panel" + of});
+    out.push_back({"ability_" + p + ".png", "the debuff mark" + of});
+    out.push_back({"f_" + p + ".png", "the skill banner's portrait" + of});
+    out.push_back({"skill_" + p + ".png", "the skill banner's title" + of});
+    out.push_back({"stuff_" + p + ".png", "the victory menu's captured creature" + of});
+  }
+  return out;
+}
+
+struct Sheets {
+  std::map<std::string, std::set<std::string>> frames;  // of every sheet that parsed
+};
+
+Sheets readSheets(Sink& sink, const std::string& dir) {
+  std::vector<std::string> names;
+  for (const char* screen : {"FightMenu", "MainMenu", "LevelMenu"}) {
+    for (const std::string& sheet : ViewPopupHelper::menuSpriteSheets(screen)) {
+      if (std::find(names.begin(), names.end(), sheet) == names.end()) names.push_back(sheet);
+    }
+  }
+  Sheets out;
+  for (const std::string& sheet : names) {
+    std::string why;
+    std::optional<std::string> text = readAsset(dir, sheet, why);
+    if (!text) {
+      sink.add(sheet, "", why + "; the screens load it");
+      continue;
+    }
+    eng::SpriteFrameCache cache;
+    if (!cache.addSpriteFramesFromText(sheet, *text)) {
+      sink.add(sheet, "",
+               withoutPrefix(cache.lastError(), "sprite sheet " + inQuotes(sheet) + ": "));
+      continue;
+    }
+    auto& set = out.frames[sheet];
+    for (const std::string& f : cache.frameNames()) set.insert(f);
+  }
+  return out;
+}
+
+void checkFrames(Sink& sink, const Sheets& sheets, const std::vector<FrameNeed>& needs) {
+  // Any sheet the battle loads may hold a frame: the cache finds frames by name alone.
+  std::set<std::string> loaded;
+  for (const std::string& sheet : ViewPopupHelper::menuSpriteSheets(FightMenu::kScreen)) {
+    auto it = sheets.frames.find(sheet);
+    if (it != sheets.frames.end()) loaded.insert(it->second.begin(), it->second.end());
+  }
+  for (const FrameNeed& n : needs) {
+    if (loaded.count(n.frame)) continue;
+    const std::string sheet = sheetFor(n.frame);
+    // A sheet that is missing or malformed has been reported; its frames would all follow.
+    if (!sheets.frames.count(sheet)) continue;
+    sink.add(sheet, n.frame, "missing frame; " + n.why);
+  }
+}
+
+// ---- particles ----
+
+void checkParticles(Sink& sink, const std::string& dir, const std::string& file,
+                    const std::string& user) {
+  std::string why;
+  std::optional<std::string> text = readAsset(dir, file, why);
+  if (!text) {
+    sink.add(file, "", why + "; " + user + " shows it");
+    return;
+  }
+  eng::ParticleDescriptor descriptor;
+  std::string error;
+  if (!eng::ParticleSystem::parseDescriptor(file, *text, descriptor, error)) {
+    sink.add(file, "", withoutPrefix(error, "particle file " + inQuotes(file) + ": "));
+  }
+}
+
+// Chapter n's decoration as the battle picks it: particles for 3, 4, 8 and 11, else an armature.
+std::string decorationParticles(int n) {
+  if (n == 3) return "stage_animation/stage_3.plist";
+  if (n == 4) return "stage_animation/stage_4.plist";
+  if (n == 8 || n == 11) return "stage_animation/stage_8_11.plist";
+  return "";
+}
+
+}  // namespace
+
+const std::vector<LayoutNeed>& layoutNeeds() {
+  static const std::vector<LayoutNeed> needs = {
+      {eng::LayoutReader::pathForScreen(FightMenu::kScreen), "the battle", fightMenuWidgets()},
+      {WinMenu::kLayoutFile, "the victory menu", victoryMenuWidgets()},
+      {LostMenu::kLayoutFile,
+       "the defeat menu",
+       {need("pveLose_Panel", "Panel",
+             {need("exit_Button", "Button"), need("reborn_Button", "Button"),
+              need("notice_TextArea", "Label")})}},
+      {Confirm::kLayoutFile,
+       "the dialog",
+       {need("note_Label", "Label"), need("confirm_Button", "Button"),
+        need("cancel_Button", "Button")}},
+  };
+  return needs;
+}
+
+std::vector<ArmatureNeed> fixedArmatureNeeds() {
+  const std::string battle = "the battle";
+  std::vector<ArmatureNeed> out = {
+      armature(effectFile("fighting_start"), battle, "fighting_start", {"fighting_start"},
+               {"fighting_start"}),
+      armature(effectFile("fighting_skill"), battle, "fighting_skill", {"fighting_skill"},
+               {"fighting_skill"}),
+  };
+  for (const char* hit :
+       {"fighting_antiinjury", "fighting_aoe", "fighting_knockback", "fighting_lastone",
+        "fighting_localaoe", "fighting_minhp", "fighting_redusespeed", "fighting_slowdown"}) {
+    out.push_back(armature(effectFile(hit), battle, hit, {hit}));
+  }
+  out.push_back(armature(effectFile("hurt"), battle, "hurt", {"Animation1"}));
+  out.push_back(armature(effectFile("attack"), battle, "attack", {"attack"}));
+  out.push_back(armature(effectFile("drop"), battle, "drop", {"drop", "drop_replay"}, {"drop"}));
+  out.push_back(armature(effectFile("win"), "the victory menu", "win", {"Animation1"}));
+  out.push_back(armature(effectFile("levelUp"), "the victory menu", "levelUp", {"levelUp"}));
+  out.push_back(armature(effectFile("lost"), "the defeat menu", "lost", {"Animation1"}));
+  for (int n = 1; n <= kChapters; ++n) {
+    if (!decorationParticles(n).empty()) continue;
+    std::string name = "stage_" + std::to_string(n);
+    out.push_back(armature("stage_animation/" + name + ".ExportJson",
+                           "the battle of chapter " + std::to_string(n), name, {name}));
+  }
+  out.push_back(armature(effectFile("loading"), "the loading overlay", "loading", {"loading"}));
+  out.push_back(armature("animation/opening/loginMenu.ExportJson", "the start-up scene",
+                         "loginMenu", {"opening"}));
+  out.push_back(armature("animation/logo_flash/logoflash.ExportJson", "the login scene",
+                         "logoflash", {"logo_flash"}));
+  const std::string hub = "the hub";
+  out.push_back(armature("animation/bird_fly/bird.ExportJson", hub, "bird", {"bird_fly"}));
+  for (const char* played : {"animation_main_castle", "animation_main_fuse", "animation_main_mine",
+                             "animation_main_nest", "animation_main_pvp"}) {
+    out.push_back(armature(effectFile(played), hub, played, {played}));
+  }
+  for (const char* placed : {"animation_main_flag", "animation_main_door",
+                             "animation_main_mine_tips", "animation_main_pvp_click"}) {
+    out.push_back(armature(effectFile(placed), hub, placed));
+  }
+  out.push_back(armature(effectFile("draw"), "the mine", "draw", {"Animation1"}));
+  out.push_back(armature(effectFile("hammer_build"), "the building popups", "hammer_build",
+                         {"hammer_build"}));
+  out.push_back(armature(effectFile("round"), "the feeding and team screens", "round", {"round"}));
+  out.push_back(armature(effectFile("feed_pointeffect"), "the feeding screen", "feed_pointeffect",
+                         {"feed_pointeffect"}));
+  out.push_back(armature(effectFile("refresh_monster"), "the nest", "refresh_monster"));
+  out.push_back(armature(effectFile("refresh_UI"), "the nest", "refresh_UI"));
+  // Whatever else a screen preloads has to be there and readable.
+  for (const char* screen : {"FightMenu", "MainMenu", "LoginMenu"}) {
+    for (const std::string& file : ViewPopupHelper::menuArmatureFiles(screen)) {
+      out.push_back(armature(file, std::string("the ") + screen + " preload", ""));
+    }
+  }
+  return out;
+}
+
+std::vector<Violation> check(const std::string& resourceDirectory) {
+  // The game's readers resolve relative names through the search paths: name files in full.
+  std::error_code ec;
+  std::string resourceDir = fs::absolute(resourceDirectory, ec).string();
+  if (ec) resourceDir = resourceDirectory;
+  std::vector<Violation> out;
+  Sink sink(out);
+
+  for (const LayoutNeed& layout : layoutNeeds()) checkLayout(sink, resourceDir, layout);
+
+  ArmatureFiles files(sink, resourceDir);
+  for (const ArmatureNeed& n : fixedArmatureNeeds()) checkArmature(sink, files, n);
+
+  std::vector<Species> species = readSpecies(sink, resourceDir);
+  for (const Species& s : species) {
+    checkArmature(
+        sink, files,
+        armature("creature_animation/" + s.animation + ".ExportJson",
+                 "the battle for species " + std::to_string(s.number) + " (" + s.name + ")",
+                 s.animation, {s.animation + "_stand", s.animation + "_attack"}));
+  }
+
+  Sheets sheets = readSheets(sink, resourceDir);
+  checkFrames(sink, sheets, battleFrames(species));
+
+  std::set<std::string> decorations;
+  for (int n = 1; n <= kChapters; ++n) {
+    std::string file = decorationParticles(n);
+    if (!file.empty() && decorations.insert(file).second) {
+      checkParticles(sink, resourceDir, file, "the battle of chapter " + std::to_string(n));
+    }
+  }
+  checkParticles(sink, resourceDir, "Particles/fighting_heal.plist", "a heal in the battle");
+  checkParticles(sink, resourceDir, "Particles/fighting_stealblood.plist",
+                 "the battle's life steal");
+  return out;
+}
+
+}  // namespace assetcheck

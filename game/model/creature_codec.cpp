@@ -1,0 +1,46 @@
+#include "game/model/creature_codec.h"
+
+#include "engine/services/log.h"
+#include "game/model/decimal.h"
+#include "game/model/text_helper.h"
+
+std::string CreatureCodec::encode(const CreatureRoster* array) {
+  std::string text;
+  if (!array) return text;
+  for (const auto& c : *array) {
+    text += c->id;
+    for (int v : {c->category, c->level, c->location, c->addDamage, c->addHp, c->addSpeed, c->ex}) {
+      text += "_";
+      text += TextHelper::intToString(v);
+    }
+    text += ";";
+  }
+  return text;
+}
+
+eng::RefPtr<CreatureRoster> CreatureCodec::decode(const std::string& text) {
+  auto roster = eng::make<CreatureRoster>();
+  size_t index = 0;
+  for (const std::string& piece : TextHelper::splitString(text, ";")) {
+    std::vector<std::string> f = TextHelper::splitString(piece, "_");
+    ++index;
+    if (f.size() < 8) {
+      // Only this entry is unusable: stopping here would drop every later creature, and the
+      // next save would make that loss permanent. The piece goes to the log to be recovered.
+      eng::log("Error: creature list entry %zu \"%s\" has %zu fields, 8 expected; skipped", index,
+               piece.c_str(), f.size());
+      continue;
+    }
+    auto c = eng::make<OwnedCreature>();
+    c->id = f[0];
+    c->category = decimal::toInt(f[1]);
+    c->level = decimal::toInt(f[2]);
+    c->location = decimal::toInt(f[3]);
+    c->addDamage = decimal::toInt(f[4]);
+    c->addHp = decimal::toInt(f[5]);
+    c->addSpeed = decimal::toInt(f[6]);
+    c->ex = decimal::toInt(f[7]);
+    roster->push_back(c);
+  }
+  return roster;
+}

@@ -1,0 +1,21 @@
+// Sound switches and the random source.
+#include <ctime>
+
+#include "engine/services/audio.h"
+#include "engine/services/random.h"
+#include "game/services/helper.h"
+
+void Helper::soundManagerEffect(const std::string& path, bool enabled) {
+  if (enabled) eng::AudioEngine::shared().backend().playEffect(path, false);
+}
+
+void Helper::soundManagerBgSound(const std::string& path, bool enabled) {
+  if (enabled) eng::AudioEngine::shared().backend().playMusic(path, true);
+}
+
+void Helper::initRandom() { eng::Random::shared().seed(static_cast<uint64_t>(std::time(nullptr))); }
+
+float Helper::getRandom(int n) {
+  if (n < 1) return 0.0f;
+  return static_cast<float>(eng::Random::shared().next(static_cast<uint32_t>(n)));
+}

@@ -1,3 +1,0 @@
-#include "game/ui/tutorial_helper.h"
-
-int TutorialHelper::tutorialIndex = -1;
