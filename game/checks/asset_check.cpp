@@ -26,9 +26,9 @@
 #include "game/screens/battle/fight_menu.h"
 #include "game/screens/battle/lost_menu.h"
 #include "game/screens/battle/win_menu.h"
-#include "game/services/helper.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
 
 namespace assetcheck {
 namespace {
@@ -87,53 +87,32 @@ WidgetNeed need(std::string name, std::string kind, std::vector<WidgetNeed> chil
   return {std::move(name), std::move(kind), find, std::move(children)};
 }
 
-std::string numbered(const std::string& stem, int i) { return stem + std::to_string(i); }
-
-std::vector<WidgetNeed> fightMenuWidgets() {
-  std::vector<WidgetNeed> headPanel = {
-      need("head_ImageView", "ImageView"),
-      need("hp_LoadingBar", "LoadingBar"),
-      need("speed_LoadingBar", "LoadingBar"),
-      need("monsterName_TextArea", "TextArea"),
-  };
-  for (int i = 1; i <= 3; ++i)
-    headPanel.push_back(need(numbered("debuff_ImageView", i), "ImageView"));
-  std::vector<WidgetNeed> panels;
-  for (const char* side : {"friend", "enemy"}) {
-    for (int s = 1; s <= 4; ++s) {
-      panels.push_back(need(numbered(side, s) + "_Panel", "Panel", headPanel));
+// A screen's widget table as a tree of lookups: a path's first step is sought anywhere in the
+// layout, each later one among the direct children, as the kit binds them.
+LayoutNeed fromTable(const kit::LayoutWidgets& table, std::string user) {
+  LayoutNeed layout{eng::LayoutReader::pathForScreen(table.layout), std::move(user), {}};
+  for (const kit::WidgetName& w : table.widgets) {
+    std::vector<WidgetNeed>* level = &layout.widgets;
+    for (size_t from = 0, step = 0;; ++step) {
+      const size_t slash = w.name.find('/', from);
+      const bool last = slash == std::string::npos;
+      const std::string part = w.name.substr(from, last ? std::string::npos : slash - from);
+      const std::string kind = w.kind.empty() ? "Widget" : w.kind;
+      auto it = std::find_if(level->begin(), level->end(),
+                             [&](const WidgetNeed& n) { return n.name == part; });
+      if (it == level->end()) {
+        level->push_back(
+            need(part, last ? kind : "Widget", {}, step == 0 ? Find::kSeek : Find::kChild));
+        it = level->end() - 1;
+      } else if (last) {
+        it->kind = kind;
+      }
+      if (last) break;
+      level = &it->children;
+      from = slash + 1;
     }
   }
-  return {
-      need("fight_Panel", "Panel", panels), need("surrender_Button", "Button"),
-      need("x1_Button", "Button"),          need("x2_Button", "Button"),
-      need("x3_Button", "Button"),          need("time_LabelBMFont", "LabelBMFont"),
-  };
-}
-
-std::vector<WidgetNeed> victoryMenuWidgets() {
-  std::vector<WidgetNeed> w = {
-      need("confirm_Button", "Button"),
-      need("gold_Label", "Label"),
-      need("exp_Label", "Label"),
-      need("level_Label", "Label"),
-      need("exp_LoadingBar", "LoadingBar"),
-      // The player's level-up mark; the heads hold marks of the same name.
-      need("levelUp_ImageView", "Widget", {}, Find::kSeekOutsideHeads),
-  };
-  for (int i = 1; i <= WinMenu::kRewardSlots; ++i) {
-    w.push_back(need(numbered("head_Image", i), "ImageView",
-                     {need("evolution_ImageView", "Widget", {}, Find::kChild),
-                      need("levelUp_ImageView", "Widget", {}, Find::kChild)}));
-    w.push_back(need(numbered("monsterExp_Label", i), "Label"));
-    w.push_back(need(numbered("stuff_ImageView", i), "ImageView"));
-  }
-  // Faded in by the reveal.
-  for (const char* name : {"goldTitle_Label", "goldIcon_ImageView", "expTitle_Label",
-                           "expIcon_ImageView", "monsterTitle_Label", "reward_ImageView"}) {
-    w.push_back(need(name, "Widget"));
-  }
-  return w;
+  return layout;
 }
 
 // ---- widget kinds ----
@@ -171,13 +150,11 @@ bool hasKind(const eng::Widget* w, const std::string& kind) {
 
 // Every widget the screen's lookup could return, in the order it searches (depth first, the
 // first one wins).
-void collect(const eng::Node* node, const std::string& name, bool skipHeads,
-             std::vector<eng::Widget*>& out) {
+void collect(const eng::Node* node, const std::string& name, std::vector<eng::Widget*>& out) {
   for (const auto& c : node->getChildren()) {
     auto* w = dynamic_cast<eng::Widget*>(c.get());
     if (w && w->getName() == name) out.push_back(w);
-    if (skipHeads && w && w->getName().rfind("head_Image", 0) == 0) continue;
-    collect(c.get(), name, skipHeads, out);
+    collect(c.get(), name, out);
   }
 }
 
@@ -186,10 +163,7 @@ std::vector<eng::Widget*> lookUp(eng::Widget* scope, const WidgetNeed& n) {
   switch (n.find) {
     case Find::kSeek:
       if (scope->getName() == n.name) found.push_back(scope);
-      collect(scope, n.name, false, found);
-      break;
-    case Find::kSeekOutsideHeads:
-      collect(scope, n.name, true, found);
+      collect(scope, n.name, found);
       break;
     case Find::kChild:
       for (eng::Widget* c : scope->getWidgetChildren())
@@ -488,17 +462,10 @@ std::string decorationParticles(int n) {
 
 const std::vector<LayoutNeed>& layoutNeeds() {
   static const std::vector<LayoutNeed> needs = {
-      {eng::LayoutReader::pathForScreen(FightMenu::kScreen), "the battle", fightMenuWidgets()},
-      {WinMenu::kLayoutFile, "the victory menu", victoryMenuWidgets()},
-      {LostMenu::kLayoutFile,
-       "the defeat menu",
-       {need("pveLose_Panel", "Panel",
-             {need("exit_Button", "Button"), need("reborn_Button", "Button"),
-              need("notice_TextArea", "Label")})}},
-      {Confirm::kLayoutFile,
-       "the dialog",
-       {need("note_Label", "Label"), need("confirm_Button", "Button"),
-        need("cancel_Button", "Button")}},
+      fromTable(FightMenu::widgetTable().names(), "the battle"),
+      fromTable(WinMenu::widgetTable().names(), "the victory menu"),
+      fromTable(LostMenu::widgetTable().names(), "the defeat menu"),
+      fromTable(Confirm::widgetTable().names(), "the dialog"),
   };
   return needs;
 }

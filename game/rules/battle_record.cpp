@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -56,7 +57,10 @@ std::string writeBattleRecord(const BattleSetup& s) {
     if (in.kind == BattleInput::Kind::kSpeed) o << ", \"value\": " << in.value;
     o << '}';
   }
-  o << (s.inputs.empty() ? "]" : "\n  ]") << "\n}\n";
+  o << (s.inputs.empty() ? "]" : "\n  ]");
+  if (!s.outcome.empty()) o << ",\n  \"outcome\": \"" << eng::jsonEscape(s.outcome) << '"';
+  if (!s.logHash.empty()) o << ",\n  \"logHash\": \"" << eng::jsonEscape(s.logHash) << '"';
+  o << "\n}\n";
   return o.str();
 }
 
@@ -143,8 +147,31 @@ bool readBattleRecord(const std::string& text, BattleSetup& out, std::string& er
     }
     s.inputs.push_back(in);
   }
+  for (const char* key : {"outcome", "logHash"}) {
+    if (doc.has(key) && !doc[key].isString()) {
+      error = std::string("\"") + key + "\" must be a text";
+      return false;
+    }
+  }
+  s.outcome = doc.has("outcome") ? doc["outcome"].asString() : std::string();
+  s.logHash = doc.has("logHash") ? doc["logHash"].asString() : std::string();
   out = std::move(s);
   return true;
+}
+
+std::string battleLogHash(const std::vector<std::string>& log) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  auto add = [&](unsigned char c) {
+    h ^= c;
+    h *= 0x100000001b3ULL;
+  };
+  for (const std::string& line : log) {
+    for (char c : line) add(static_cast<unsigned char>(c));
+    add('\n');
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "fnv1a64:%016llx", static_cast<unsigned long long>(h));
+  return buf;
 }
 
 bool parseBattleInput(const std::string& text, BattleInput& out, std::string& error) {

@@ -207,6 +207,8 @@ const BrokenRow kBrokenRows[] = {
     {kCreatures, 56, "统御力", "30", "starter team"},
     {kCreatures, 64, "最高等级", "9", "level 10"},
     {kCreatures, 0, "购买需要金钱", "0", "nest sells"},
+    // The battle's species rules were written for each species' skill.
+    {kCreatures, 31, "技能英文名", "\"Splash\"", "written for \"EarthQuake\""},
     // Stage rows: enemy texts, caps, limits, items, bosses.
     {kLevels, 3, "怪2", "\"不存在_3_0_0.1\"", "names no known species"},
     {kLevels, 60, "怪3", "\"小龙_3\"", "pieces"},

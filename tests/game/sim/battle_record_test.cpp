@@ -43,17 +43,17 @@ TEST_P(BattleRecordErrors, AreRefusedWithTheReason) {
   EXPECT_EQ(out, sample()) << "a refused record leaves the setup as it was";
 }
 
-#define HEAD R"({"format": 1, "rules": 1, "seed": "5", "stage": 1, )"
+#define HEAD R"({"format": 1, "rules": 2, "seed": "5", "stage": 1, )"
 INSTANTIATE_TEST_SUITE_P(
     Cases, BattleRecordErrors,
     testing::Values(
         BadRecord{"{", "JSON parse error"}, BadRecord{"[1]", "JSON object"},
         BadRecord{R"({"format": 1})", "missing member \"rules\""},
-        BadRecord{R"({"format": 2, "rules": 1, "seed": "5", "stage": 1, "team": [], "inputs": []})",
+        BadRecord{R"({"format": 2, "rules": 2, "seed": "5", "stage": 1, "team": [], "inputs": []})",
                   "unsupported record format 2"},
         BadRecord{R"({"format": 1, "rules": 9, "seed": "5", "stage": 1, "team": [], "inputs": []})",
                   "rules version 9"},
-        BadRecord{R"({"format": 1, "rules": 1, "seed": 5, "stage": 1, "team": [], "inputs": []})",
+        BadRecord{R"({"format": 1, "rules": 2, "seed": 5, "stage": 1, "team": [], "inputs": []})",
                   "\"seed\" must be a decimal text"},
         BadRecord{HEAD R"("team": [1], "inputs": []})", "team entry 0 is not a text"},
         BadRecord{HEAD R"("team": [], "inputs": [{"frame": 3, "kind": "jump"}]})",
