@@ -78,8 +78,9 @@ def sim_command(sim, stage, snap, runs, seed=1):
 RESOURCES = []  # extra simulator options: ["--resources", DIR]
 
 
-def _one(sim, stage, snap, runs, seed):
-    out = subprocess.run(sim_command(sim, stage, snap, runs, seed) + RESOURCES,
+def _one(sim, stage, snap, runs, seed, jobs):
+    out = subprocess.run(sim_command(sim, stage, snap, runs, seed) + ["--jobs", str(jobs)] +
+                         RESOURCES,
                          capture_output=True,
                          text=True)
     if out.returncode != 0:
@@ -89,10 +90,14 @@ def _one(sim, stage, snap, runs, seed):
 
 
 def win_counts(sim, fights, runs, parallel=PARALLEL):
-    """Wins out of runs for each (stage, team snapshot) of fights, in order. The one place that
-    starts battles: a simulator that fights many setups in one process can take over here."""
+    """Wins out of runs for each (stage, team snapshot) of fights, in order: the one place that
+    starts battles. Each setup is one simulator process on the battle core; parallel processes
+    share the threads (at most PARALLEL in all, the machine is shared), one thread each when
+    there are many short runs, since starting a process costs more than a few hundred battles."""
+    parallel = max(1, min(parallel, PARALLEL))
+    jobs = max(1, PARALLEL // parallel)
     with ThreadPoolExecutor(max_workers=parallel) as pool:
-        futures = [pool.submit(_one, sim, stage, snap, runs, 1 + 7919 * i)
+        futures = [pool.submit(_one, sim, stage, snap, runs, 1 + 7919 * i, jobs)
                    for i, (stage, snap) in enumerate(fights)]
         return [f.result() for f in futures]
 
@@ -149,10 +154,21 @@ def wilson(wins, n, z=1.96):
     return (c - r) / d, (c + r) / d
 
 
+def _pmf(n, p):
+    """The binomial distribution's probabilities, through logarithms (exact big-number sums
+    took seconds a stage at 500 battles)."""
+    if p <= 0 or p >= 1:
+        return [1.0 if k == (0 if p <= 0 else n) else 0.0 for k in range(n + 1)]
+    lp, lq = math.log(p), math.log1p(-p)
+    lg = math.lgamma(n + 1)
+    return [math.exp(lg - math.lgamma(k + 1) - math.lgamma(n - k + 1) + k * lp + (n - k) * lq)
+            for k in range(n + 1)]
+
+
 def binomial_tail(wins, n, p, below):
     """P(X <= wins) (below) or P(X >= wins) for X ~ Binomial(n, p)."""
-    ks = range(0, wins + 1) if below else range(wins, n + 1)
-    return sum(math.comb(n, k) * p ** k * (1 - p) ** (n - k) for k in ks)
+    pmf = _pmf(n, p)
+    return sum(pmf[:wins + 1]) if below else sum(pmf[wins:])
 
 
 def beyond_tolerance(wins, n, edge_pct, below):
@@ -161,10 +177,22 @@ def beyond_tolerance(wins, n, edge_pct, below):
 
 def tolerance(edge_pct, n, below):
     """How far outside its band a stage may measure before it fails, in points."""
-    fails = [k for k in range(n + 1) if beyond_tolerance(k, n, edge_pct, below)]
+    pmf = _pmf(n, edge_pct / 100.0)
     if below:
-        return edge_pct - 100.0 * max(fails) / n if fails else edge_pct
-    return 100.0 * min(fails) / n - edge_pct if fails else 100.0 - edge_pct
+        tail, last = 0.0, None
+        for k in range(n + 1):
+            tail += pmf[k]
+            if tail >= ALPHA:
+                break
+            last = k
+        return edge_pct - 100.0 * last / n if last is not None else edge_pct
+    tail, first = 0.0, None
+    for k in range(n, -1, -1):
+        tail += pmf[k]
+        if tail >= ALPHA:
+            break
+        first = k
+    return 100.0 * first / n - edge_pct if first is not None else 100.0 - edge_pct
 
 
 # --- the chart ----------------------------------------------------------------------------
