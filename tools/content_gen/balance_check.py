@@ -7,11 +7,10 @@ and draws the win rates into docs/balance.png.
 
     python3 tools/content_gen/balance_check.py [--sim PATH] [--runs N] [--ci] [--png FILE]
 
---ci is the reduced run of the test suite: fewer battles, first tries only, no chart. It fails
-when a stage falls below its band (or an ordinary stage below the one before it) by more than
-the statistical tolerance of that many battles; the full run lists every rate outside its band
-and also fails on stages above their bands and on the progression's time limits (days per
-stage, campaign length).
+--ci is the reduced run of the test suite: 240 battles a team instead of 500, first tries
+only, no chart. Both runs fail when a stage leaves its band (or an ordinary stage falls from
+the one before it) by more than the statistical tolerance of that many battles, and on the
+progression's time limits (days per stage, campaign length).
 Exit status: 0 when the design holds, 1 when it does not, 2 on bad options or a failed battle.
 """
 
@@ -298,7 +297,7 @@ def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--sim", default=os.path.join(ROOT, "build", "release", "tools",
                                                    "longgu-sim"))
-    ap.add_argument("--runs", type=int, default=0, help="battles per team (full 500, CI 24)")
+    ap.add_argument("--runs", type=int, default=0, help="battles per team (full 500, CI 240)")
     ap.add_argument("--ci", action="store_true", help="reduced run: first tries only")
     ap.add_argument("--png", default=os.path.join(ROOT, "docs", "balance.png"))
     ap.add_argument("--seed", type=int, default=1, help="the reference player's seed")
@@ -312,9 +311,10 @@ def main(argv):
     args = ap.parse_args(argv[1:])
     if args.resources:
         RESOURCES[:] = ["--resources", os.path.abspath(args.resources)]
-    # Under the sanitizers today's simulator fights about 40 battles a second: 24 a team keeps
-    # the reduced run within its budget on two cores (a faster battle core allows more).
-    runs = args.runs or (24 if args.ci else 500)
+    # The battle core fights some 15,000 battles a second a thread under the sanitizers; 240 a
+    # team tells a rate on a band's edge from one 10 points beyond it (tolerance 6 to 9 points)
+    # and keeps the reduced run near half a minute on two cores, mostly process starts.
+    runs = args.runs or (240 if args.ci else 500)
     heroes = [int(h) for h in args.heroes.split(",")]
     if not args.model and not args.counts and not os.access(args.sim, os.X_OK):
         print("balance_check: no simulator at %s (build longgu-sim or pass --sim)" % args.sim)
@@ -325,7 +325,7 @@ def main(argv):
     for hero in heroes:
         if not prog[hero]["done"]:
             problems.append("hero %d: the reference player does not clear the campaign" % hero)
-            return report_and_exit(problems, args.ci)
+            return report_and_exit(problems)
 
     # Every battle the check needs, fought at once.
     fights, keys = [], []
@@ -420,7 +420,7 @@ def main(argv):
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"%d_%d_%s" % k: v for k, v in got.items()}, f)
-    return report_and_exit(problems, args.ci)
+    return report_and_exit(problems)
 
 
 def print_table(prog, heroes, pct, ci, runs):
@@ -454,13 +454,11 @@ def print_table(prog, heroes, pct, ci, runs):
               (hero, p.fights, p.days(), p.level))
 
 
-def report_and_exit(problems, ci=False):
+def report_and_exit(problems):
     """FAIL: a stage below its band (or falling from the one before) beyond its tolerance, a
-    wall; EASY: a stage above its band beyond its tolerance; near: outside, within it; TIME: the
-    progression's own figures (days). The reduced run fails on walls only: it guards the curve
-    against stages that stop a player, and reports the rest."""
-    fails = [p for p in problems
-             if p.startswith("FAIL") or (not ci and p[:4] in ("EASY", "TIME"))]
+    wall; EASY: a stage above its band beyond its tolerance; near: outside, within it (reported,
+    not failing); TIME: the progression's own figures (days). Both runs fail on all but near."""
+    fails = [p for p in problems if p[:4] in ("FAIL", "EASY", "TIME")]
     if problems:
         print("\nviolations (%d, %d failing):" % (len(problems), len(fails)))
         for p in problems:

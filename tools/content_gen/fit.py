@@ -2,17 +2,22 @@
 """Fits each stage's strength factor (tuning.py) to the difficulty design, stage after stage:
 the three starter heroes' reference players (balance.py) play up to their first try of stage
 n, the stage's strength is searched until their first tries hit the design's rate in the
-battle model, the stage is fixed, and play goes on. A stage's content changes nothing before
-its first try, so one pass fits the whole campaign.
+real battle (longgu-sim, the candidate enemies given as --enemies), the stage is fixed, and
+play goes on. A stage's content changes nothing before its first try, so one pass fits the
+whole campaign.
 
-    python3 tools/content_gen/fit.py [--seeds N]      # rewrites tuning.py; then generate.py
+    python3 tools/content_gen/fit.py [--seeds N] [--sim PATH] [--model]
+                                       # rewrites tuning.py; then generate.py
 
-The model is only the fitting tool; balance_check.py confirms the result with the real battle.
+--model fits with the Python battle model instead (no simulator needed, less exact);
+balance_check.py gives the verdict either way.
 """
 
 import argparse
 import copy
+import json
 import os
+import subprocess
 import sys
 from multiprocessing import Pool
 
@@ -55,7 +60,30 @@ def _rate(job):
         / float(len(seeds))
 
 
+SIM = []  # the simulator's path when the fit uses the real battle
+
+
+def _sim_rate(job):
+    st, snap, seeds = job
+    enemies = ";".join(stages.enemy_text(s, lv, d, gp) for s, lv, d, gp, _r in st["enemies"])
+    cmd = [SIM[0], "--stage", str(st["stage"]), "--enemies", enemies, "--team",
+           balance_team_text(snap["units"]), "--flag", str(snap["flag"]), "--runs",
+           str(len(seeds)), "--seed", str(seeds[0]), "--jobs", "1"]
+    out = subprocess.run(cmd, capture_output=True, text=True)
+    if out.returncode != 0:
+        raise RuntimeError("longgu-sim failed: %s" % out.stderr.strip())
+    data = json.loads(out.stdout)
+    return data["outcomes"]["victory"] / float(data["runs"])
+
+
+def balance_team_text(units):
+    return ";".join("t%d_%d_%d_%d_%d_%d_%d_0" % (slot, s, lv, slot, add[0], add[1], add[2])
+                    for s, lv, add, slot in units)
+
+
 def rates(pool, st, snaps, seeds):
+    if SIM:
+        return pool.map(_sim_rate, [(st, snap, seeds) for snap in snaps])
     chunks = [seeds[i::3] for i in range(3)]
     jobs = [(st, snap, chunk) for snap in snaps for chunk in chunks]
     got = pool.map(_rate, jobs)
@@ -114,10 +142,19 @@ def hold(camps, design, n, f):
 
 def main(argv):
     ap = argparse.ArgumentParser()
-    ap.add_argument("--seeds", type=int, default=45)
+    ap.add_argument("--seeds", type=int, default=0, help="battles a rate (sim 400, model 45)")
+    ap.add_argument("--sim", default=os.path.join(HERE, "..", "..", "build", "release",
+                                                   "tools", "longgu-sim"))
+    ap.add_argument("--model", action="store_true", help="fit with the Python battle model")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--upto", type=int, default=132)
     args = ap.parse_args(argv[1:])
+    if not args.model:
+        if not os.access(args.sim, os.X_OK):
+            print("fit: no simulator at %s (build longgu-sim, pass --sim or --model)" % args.sim)
+            return 2
+        SIM[:] = [os.path.abspath(args.sim)]
+    args.seeds = args.seeds or (45 if args.model else 400)
     rows = species.build()
     factors = [1.0] * 132
     design = [stages.stage(n, 1.0) for n in range(1, 133)]
