@@ -41,7 +41,7 @@ MARGIN = {"ordinary": (0.66, 1.0), "boss": (0.28, 0.62), "hero": (0.23, 0.52)}
 LAST_BOSS = (0.5, (0.4, 0.65))
 FIXED = {1: 1.0, 2: 1.0}  # the tutorial's stages stay as they are
 STEPS = 7
-LOCAL = [0.84, 0.88, 0.92, 0.96, 1.0, 1.04, 1.08, 1.12]
+LOCAL = [0.72, 0.78, 0.84, 0.88, 0.92, 0.96, 1.0, 1.04, 1.08, 1.12]
 LO, HI = 0.2, 5.0
 # No stage may hold a hero's player longer than this many days (the design allows 2).
 MAX_HOLD = 1.6
@@ -96,8 +96,9 @@ def aim_of(kind, n):
 
 def penalty(kind, n, rs):
     aim, (lo, hi) = aim_of(kind, n)
-    # A team far below a boss is held for days; one far above it only finds it easy.
-    outside = sum(max(0.0, 2.0 * (lo - r), r - hi) for r in rs)
+    # A team far below a boss is held for days; one far above it only finds it easy. Below the
+    # floor of 15 % the stage is a wall for that player, the worst a stage can do.
+    outside = sum(max(0.0, 2.0 * (lo - r) + 6.0 * max(0.0, 0.2 - r), r - hi) for r in rs)
     return outside + 0.1 * abs(sum(rs) / len(rs) - aim)
 
 

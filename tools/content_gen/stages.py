@@ -186,9 +186,9 @@ def stone_percent(slot):
 
 
 def energy_cost(chapter, slot):
-    """Energy is what paces the campaign: 16 a fight in chapters 1 and 2, 4 more every two
-    chapters (36 in chapters 11 and 12); bosses cost 8 more, hero stages 16 more."""
-    base = 4 * (4 + (chapter - 1) // 2)
+    """Energy is what paces the campaign: 17 a fight in chapters 1 and 2, 5 more every two
+    chapters (42 in chapters 11 and 12); bosses cost 8 more, hero stages 16 more."""
+    base = 17 + 5 * ((chapter - 1) // 2)
     return base + {10: 8, 11: 16}.get(slot, 0)
 
 
