@@ -312,7 +312,7 @@ def main(argv):
     if args.resources:
         RESOURCES[:] = ["--resources", os.path.abspath(args.resources)]
     # The battle core fights some 15,000 battles a second a thread under the sanitizers; 240 a
-    # team tells a rate on a band's edge from one 10 points beyond it (tolerance 6 to 9 points)
+    # team tells a rate on a band's edge from one 10 points beyond it (tolerance 7 to 10 points)
     # and keeps the reduced run near half a minute on two cores, mostly process starts.
     runs = args.runs or (240 if args.ci else 500)
     heroes = [int(h) for h in args.heroes.split(",")]
