@@ -299,6 +299,9 @@ def main(argv):
                                                    "longgu-sim"))
     ap.add_argument("--runs", type=int, default=0, help="battles per team (full 500, CI 240)")
     ap.add_argument("--ci", action="store_true", help="reduced run: first tries only")
+    ap.add_argument("--walls-only", action="store_true",
+                    help="fail only on walls (stages below their band, falls within a chapter); "
+                    "stages above their band and the time limits are reported")
     ap.add_argument("--png", default=os.path.join(ROOT, "docs", "balance.png"))
     ap.add_argument("--seed", type=int, default=1, help="the reference player's seed")
     ap.add_argument("--heroes", default=",".join(str(h) for h in balance.STARTER_HEROES))
@@ -324,8 +327,8 @@ def main(argv):
     problems = []
     for hero in heroes:
         if not prog[hero]["done"]:
-            problems.append("hero %d: the reference player does not clear the campaign" % hero)
-            return report_and_exit(problems)
+            problems.append("FAIL hero %d: the reference player does not clear the campaign" % hero)
+            return report_and_exit(problems, args.walls_only)
 
     # Every battle the check needs, fought at once.
     fights, keys = [], []
@@ -420,7 +423,7 @@ def main(argv):
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"%d_%d_%s" % k: v for k, v in got.items()}, f)
-    return report_and_exit(problems)
+    return report_and_exit(problems, args.walls_only)
 
 
 def print_table(prog, heroes, pct, ci, runs):
@@ -454,11 +457,13 @@ def print_table(prog, heroes, pct, ci, runs):
               (hero, p.fights, p.days(), p.level))
 
 
-def report_and_exit(problems):
+def report_and_exit(problems, walls_only=False):
     """FAIL: a stage below its band (or falling from the one before) beyond its tolerance, a
     wall; EASY: a stage above its band beyond its tolerance; near: outside, within it (reported,
-    not failing); TIME: the progression's own figures (days). Both runs fail on all but near."""
-    fails = [p for p in problems if p[:4] in ("FAIL", "EASY", "TIME")]
+    not failing); TIME: the progression's own figures (days). Both runs fail on all but near;
+    with walls_only (the test suite's guard) only walls fail and the rest is reported."""
+    failing = ("FAIL",) if walls_only else ("FAIL", "EASY", "TIME")
+    fails = [p for p in problems if p[:4] in failing]
     if problems:
         print("\nviolations (%d, %d failing):" % (len(problems), len(fails)))
         for p in problems:
