@@ -296,14 +296,16 @@ void FightMenu::update(float) {
   showCountdown();
 }
 
-void FightMenu::showEvents() {
+void FightMenu::showEvents() { showEvents(events_); }
+
+void FightMenu::showEvents(battle::Events& events) {
   // A handler may add events (none does today); index, not iterators.
-  for (size_t i = 0; i < events_.size(); ++i) {
-    const battle::Event e = events_[i];
+  for (size_t i = 0; i < events.size(); ++i) {
+    const battle::Event e = events[i];
     if (onEvent_ && battle::isLogged(e.kind)) onEvent_(state_, e);
     show(e);
   }
-  events_.clear();
+  events.clear();
 }
 
 void FightMenu::placeHome(int index) {

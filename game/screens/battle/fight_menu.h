@@ -87,8 +87,9 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   battle::State& core() { return state_; }
   // The creature of the core behind a battlefield record.
   const battle::Creature& creature(const CreatureActor* c) const;
-  // Shows the events the core appended since the last call (after changing core() directly).
-  void showEvents();
+  // Shows events of the core appended outside a step (a test's own operations on core()) and
+  // clears them.
+  void showEvents(battle::Events& events);
 
   // --- What is shown (names as the rules give them) ---------------------------------------------
   // The battlefield records in the core's order within each team: the player's in roster order,
@@ -124,6 +125,7 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   void initLayout();
   void initBackground();
   void addCreatures();
+  void showEvents();
   void show(const battle::Event& e);
   void showDefeat();
   void showVictory();

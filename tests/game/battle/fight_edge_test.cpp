@@ -9,6 +9,7 @@
 #include "engine/services/audio.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layer.h"
+#include "game/screens/battle/battle_effects.h"
 #include "game/screens/battle/fight_menu.h"
 #include "game/screens/ui/view_popup_helper.h"
 #include "tests/game/battle/fight_test_env.h"
@@ -171,6 +172,39 @@ TEST_F(FightEdgeTest, HealCutLeftOnTheFirstTargetStillCutsItsHealing) {
   core.ops.cureHp(0, 2, 0, 20);
   EXPECT_EQ(st.creatures[1].hp, 64);  // int(20 x 0.7)
   EXPECT_EQ(st.creatures[2].hp, 70);
+}
+
+TEST_F(FightEdgeTest, HitsShakeAndFloatANumberAndAMortalOneHidesTheViewWhenItsEffectEnds) {
+  for (int s : {76, 78}) {
+    Helper::allCreatureData()->at(s)->skillChance = kNever;
+    Helper::allCreatureData()->at(s)->speed = 1;  // nobody strikes meanwhile
+  }
+  start(setup({owned(76, 1, 1, 100000)}, {foe(78, 0, 100000), foe(78)}));
+  untilStarted();
+  CoreOps core(fight_->core());
+  eng::Node* view = fight_->enemies->at(0)->view.get();
+  const size_t children = fight_->getChildrenCount();
+  core.ops.hurt(0, 1, 0, 10);
+  fight_->showEvents(core.events);
+  // The number's own UI layer joins the battle layer; the shake runs on the view.
+  EXPECT_EQ(fight_->getChildrenCount(), children + 1);
+  EXPECT_GT(view->getNumberOfRunningActions(), 0u);
+  driver().stepFrames(10);
+  // A second hit starts the shake over from rest, in its slot.
+  core.ops.hurt(0, 1, 0, 10);
+  fight_->showEvents(core.events);
+  EXPECT_FLOAT_EQ(view->getRotation(), 0);
+  EXPECT_FLOAT_EQ(view->getPositionX(), static_cast<float>(BattleEffects::slotX(1, 1)));
+  // Numbers go once they have risen (2 s).
+  driver().stepSeconds(2.5);
+  EXPECT_EQ(fight_->getChildrenCount(), children);
+
+  eng::Node* doomed = fight_->enemies->at(1)->view.get();
+  core.ops.hurt(0, 2, 0, 100000);
+  fight_->showEvents(core.events);
+  EXPECT_EQ(fight_->core().creatures[2].hp, 0);
+  EXPECT_TRUE(doomed->isVisible());
+  ASSERT_TRUE(driver().stepUntil([&] { return !doomed->isVisible(); }, 60));
 }
 
 TEST_F(FightEdgeTest, ADropPlaysDropThenTheReplayLoop) {

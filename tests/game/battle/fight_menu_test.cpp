@@ -9,6 +9,9 @@
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/ui_layer.h"
 #include "game/rules/battle_record.h"
+#include "game/screens/battle/battle_effects.h"
+#include "game/screens/battle/creature_actor.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/battle/fight_test_env.h"
 
 namespace battletest {
@@ -23,6 +26,37 @@ TEST_F(FightMenuTest, ChapterOfAStage) {
   for (Case c : {Case{1, 1}, Case{11, 1}, Case{12, 2}, Case{22, 2}, Case{23, 3}, Case{121, 11},
                  Case{122, 12}, Case{131, 12}, Case{132, 12}}) {
     EXPECT_EQ(FightMenu::chapterOf(c.stage), c.chapter) << c.stage;
+  }
+}
+
+TEST_F(FightMenuTest, BattlefieldRecordsLoadTheirAnimationAndPlaces) {
+  auto a = CreatureActor::create(0, "enemy1", 1, 49, 1, 612);
+  EXPECT_EQ(a->animationName(), "Quantum1");  // the English name without "+"
+  ASSERT_NE(a->armature(), nullptr);
+  EXPECT_EQ(a->armature()->getArmatureName(), "Quantum1");
+  EXPECT_EQ(a->armature()->getAnimation()->getCurrentMovementID(), "Quantum1_stand");
+  EXPECT_FLOAT_EQ(a->view->getPositionX(), 612);
+  EXPECT_FLOAT_EQ(a->view->getPositionY(), 179);
+  EXPECT_FLOAT_EQ(a->view->getScaleX(), 1);
+  EXPECT_EQ(BattleEffects::skillName(49), "quantum1");
+  EXPECT_FLOAT_EQ(CreatureActor::create(0, "friend1", 0, 1, 1, 412)->view->getScaleX(), -1);
+  EXPECT_EQ(CreatureActor::create(0, "enemy1", 1, 95, 1, 612)->view, nullptr);  // no species
+  driver().director().setWindowSize({1366, 768});
+  EXPECT_EQ(BattleEffects::slotX(1, 0), 412 + 171);
+  EXPECT_EQ(BattleEffects::slotX(2, 1), 712 + 171);
+}
+
+TEST_F(FightMenuTest, FlagBonusIsTheSetUpsLevelNotTheStoresAndOnlyForThePlayer) {
+  auto profile = UserProfileManager::loadProfile();
+  profile->buildingFlag = 3;
+  UserProfileManager::saveProfile(profile.get());
+  Helper::allBuildingData()->at(14)->value = 0.5f;
+  for (int level : {3, 0}) {
+    auto s = setup({owned(76, 1)}, {foe(76)});
+    s.flagLevel = level;
+    start(s);
+    EXPECT_EQ(fight_->core().creatures[0].maxHp, level == 3 ? 150 : 100) << level;
+    EXPECT_EQ(fight_->core().creatures[1].maxHp, 100) << level;
   }
 }
 
