@@ -711,6 +711,45 @@ TEST_F(CoreRules, SoulPowerKillsBelowTheThresholdAfterTheHit) {
   }
 }
 
+// A drop chance stands for a whole percent: 0.3f x 100 is a hair above 30 in single precision
+// and must not win the draw of 30.
+TEST_F(CoreRules, DropChanceIsAWholePercentAgainstADraw) {
+  timing_ = battle::Timing{};
+  timing_.start = 1;
+  timing_.marker = 1;
+  timing_.attack.assign(92, 1);
+  species_[76].attack = 100000;
+  auto dropped = [&](uint64_t seed, float chance) {
+    battle::Setup setup;
+    setup.seed = seed;
+    setup.species = &species_;
+    setup.timing = &timing_;
+    setup.friends = {{1, 76, 1}};
+    battle::CreatureSpec foe{1, 0, 1};
+    foe.dropCategory = 0;
+    foe.dropChance = chance;
+    setup.enemies = {foe};
+    battle::State st;
+    battle::Events events;
+    EXPECT_TRUE(battle::init(st, setup, events));
+    battle::advance(st, events, 100000);
+    for (const auto& e : events)
+      if (e.kind == EventKind::kDrop) return e.drop >= 0;
+    ADD_FAILURE() << "no drop piece";
+    return false;
+  };
+  int wins = 0, above = 0;
+  for (uint64_t seed = 1; seed <= 400; ++seed) {
+    const bool won = dropped(seed, 0.3f);
+    wins += won;
+    EXPECT_EQ(won, dropped(seed, 0.295f)) << seed;  // wins the draws 0..29, as 0.3 does
+    above += dropped(seed, 0.305f) != won;          // 0.305 also wins the draw of 30
+  }
+  EXPECT_GT(wins, 80);
+  EXPECT_LT(wins, 160);
+  EXPECT_GT(above, 0) << "no seed drew 30";
+}
+
 TEST_F(CoreRules, AbilityOfEverySpecies) {
   auto name = [](int s) { return std::string(battle::speciesRule(s)->ability); };
   for (int s : {0, 1, 12, 13, 76, 91}) EXPECT_EQ(name(s), "Ability") << s;
