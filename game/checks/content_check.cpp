@@ -140,20 +140,23 @@ void checkKeys(Sink& sink, const eng::JsonValue& row, int index, const std::vect
     eng::JsonValue v = row[rule.key];
     switch (rule.kind) {
       case Kind::Text:
-        if (!v.isString()) sink.add(index, rule.key, "must be a text, found " + v.dump());
+        if (!v.isString())
+          sink.add(index, rule.key, "must be a text, found " + eng::textExcerpt(v.dump()));
         break;
       case Kind::Int:
         if (!v.isNumber()) {
-          sink.add(index, rule.key, "must be a whole number, found " + v.dump());
+          sink.add(index, rule.key, "must be a whole number, found " + eng::textExcerpt(v.dump()));
         } else if (v.type() == eng::JsonValue::Type::Double &&
                    std::floor(v.asDouble()) != v.asDouble()) {
-          sink.add(index, rule.key, "must be a whole number, found " + v.dump());
+          sink.add(index, rule.key, "must be a whole number, found " + eng::textExcerpt(v.dump()));
         } else if (v.asDouble() > 2147483647.0 || v.asDouble() < -2147483648.0) {
-          sink.add(index, rule.key, "must be a whole number the game can hold, found " + v.dump());
+          sink.add(index, rule.key,
+                   "must be a whole number the game can hold, found " + eng::textExcerpt(v.dump()));
         }
         break;
       case Kind::Real:
-        if (!v.isNumber()) sink.add(index, rule.key, "must be a number, found " + v.dump());
+        if (!v.isNumber())
+          sink.add(index, rule.key, "must be a number, found " + eng::textExcerpt(v.dump()));
         break;
     }
   }
@@ -181,7 +184,7 @@ RawTable readRaw(Sink& sink, const std::string& path, const char* marker,
     int index = static_cast<int>(i);
     eng::JsonValue row = raw.root[i];
     if (!row.isObject()) {
-      sink.add(index, "", "a row must be an object, found " + row.dump());
+      sink.add(index, "", "a row must be an object, found " + eng::textExcerpt(row.dump()));
       continue;
     }
     eng::JsonValue m = row[marker];

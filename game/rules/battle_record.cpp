@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -21,6 +22,8 @@ bool kindFromName(const std::string& name, BattleInput::Kind& out) {
   }
   return false;
 }
+
+constexpr uint64_t kMaxFrameNumber = BattleInput::kMaxFrame;
 
 bool readUnsigned(const std::string& text, uint64_t& out) {
   if (text.empty() || text.size() > 20 ||
@@ -128,11 +131,15 @@ bool readBattleRecord(const std::string& text, BattleSetup& out, std::string& er
       error = where + "\"kind\" must be speed, surrender or revive";
       return false;
     }
-    if (!v["frame"].isNumber() || v["frame"].asDouble() < 0) {
-      error = where + "\"frame\" must be a frame number";
+    // Checked before the conversion: a frame beyond the range has no uint64 value.
+    const double frame = v["frame"].asDouble();
+    if (!v["frame"].isNumber() || !(frame >= 0) || frame > static_cast<double>(kMaxFrameNumber) ||
+        frame != std::floor(frame)) {
+      error =
+          where + "\"frame\" must be a whole frame number 0.." + std::to_string(kMaxFrameNumber);
       return false;
     }
-    in.frame = static_cast<uint64_t>(v["frame"].asDouble());
+    in.frame = static_cast<uint64_t>(frame);
     if (in.frame < lastFrame) {
       error = where + "inputs must be in frame order";
       return false;
@@ -177,7 +184,8 @@ std::string battleLogHash(const std::vector<std::string>& log) {
 bool parseBattleInput(const std::string& text, BattleInput& out, std::string& error) {
   size_t colon = text.find(':');
   BattleInput in;
-  if (colon == std::string::npos || !readUnsigned(text.substr(0, colon), in.frame)) {
+  if (colon == std::string::npos || !readUnsigned(text.substr(0, colon), in.frame) ||
+      in.frame > kMaxFrameNumber) {
     error = "input \"" + text + "\": expected FRAME:speed=N, FRAME:surrender or FRAME:revive";
     return false;
   }

@@ -11,6 +11,8 @@
 
 struct BattleInput {
   enum class Kind { kSpeed, kSurrender, kRevive };
+  // Largest frame a record may name: every whole number up to it is exact in a JSON number.
+  static constexpr uint64_t kMaxFrame = uint64_t{1} << 53;
   uint64_t frame = 0;  // frames since the battle scene was created
   Kind kind = Kind::kSpeed;
   int value = 0;  // kSpeed: the speed wanted (1, 2 or 3)

@@ -1,5 +1,6 @@
 #include "game/services/documents.h"
 
+#include "engine/services/log.h"
 #include "game/model/profile_fields.h"
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
@@ -113,6 +114,8 @@ void readProfileDocument(const eng::JsonValue& doc, UserProfile& p,
       break;
     }
   }
+  // A server copy is outside input like an edited store.
+  if (p.clampToLimits()) eng::log("readProfileDocument: numbers brought into range");
 }
 
 void readProfileDocument(const eng::JsonValue& doc, UserProfile& p) {

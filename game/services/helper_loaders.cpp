@@ -1,6 +1,7 @@
 // The five data-file loaders and the enemy text parser. A file with a row the game cannot use
 // (unknown enemy species, enemy text of the wrong length, evolution material without "*") is
 // rejected as a whole, like a file that is not JSON: the tables never hold half-read data.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -183,6 +184,12 @@ eng::RefPtr<LevelCreature> Helper::levelCreatureFormat(const std::string& text,
   if (pieces.size() >= 5) creature->addDamage = decimal::toInt(pieces[4]);
   if (pieces.size() >= 6) creature->addHp = decimal::toInt(pieces[5]);
   if (pieces.size() >= 7) creature->addSpeed = decimal::toInt(pieces[6]);
+  // Records and other players' teams bring enemy texts too: the battle's stats stay in range
+  // (the content check reports levels above a species' cap on its own).
+  using L = CreatureLimits;
+  creature->level = std::clamp(creature->level, 0, L::kMaxLevel);
+  for (int* points : {&creature->addDamage, &creature->addHp, &creature->addSpeed})
+    *points = std::clamp(*points, 0, L::kMaxGrowthPoints);
   return creature;
 }
 

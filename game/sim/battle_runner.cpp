@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/backend/headless/headless_host.h"
 #include "engine/core/director.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
 #include "engine/services/settings_store.h"
-#include "engine/testing/test_driver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layer.h"
 #include "game/app/game_data.h"
@@ -171,8 +171,8 @@ BattleResult BattleRunner::runScene(const BattleSetup& setup, bool keepLog) {
   fs.showResults = revives;
   fs.floatingNumbers = false;  // nobody watches; the numbers change nothing
 
-  eng::TestDriver driver({1024, 768});
-  eng::Director& director = driver.director();
+  eng::HeadlessHost host({1024, 768});
+  eng::Director& director = host.director();
   prepareBattle(setup, fs, revives);
 
   // Events of the set-up come before the rows exist; they are tallied once the rows are made.
@@ -251,7 +251,7 @@ BattleResult BattleRunner::runScene(const BattleSetup& setup, bool keepLog) {
       }
     }
 
-    director.mainLoop(eng::TestDriver::kFrame);
+    director.mainLoop(eng::HeadlessHost::kFrame);
   }
   result.frames = fight->frame();
   result.seconds = fight->core().seconds;

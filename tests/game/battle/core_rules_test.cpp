@@ -11,6 +11,7 @@
 #include "game/rules/battle/battle_core.h"
 #include "game/rules/battle/battle_ops.h"
 #include "game/rules/battle/species_rules.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -132,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ModifierCase{11, 100, 66 - 66 * 0.6, 100}, ModifierCase{32, 100, 66, 120},
                     ModifierCase{34, 100, 66, 130}, ModifierCase{44, 100, 66, 110},
                     ModifierCase{46, 100, 66, 115}, ModifierCase{48, 100, 66 - 66 * 0.15, 100},
-                    ModifierCase{51, 100, 66 - 66 * 0.3, 100}, ModifierCase{91, 100, 66, 100}));
+                    ModifierCase{51, 100, 66 - 66 * 0.3, 100}, ModifierCase{91, 100, 66, 100}),
+    testsupport::ReadableName());
 
 TEST_F(CoreRules, FlagBonusForThePlayersTeamOnly) {
   build({{32, 1}, {9, 2}}, {{32, 1}}, 0.1f);
@@ -177,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Values, SetHpTest,
                                          SetHpCase{50, 50, 50, false},    // no change
                                          SetHpCase{50, -5, 0, true},      // death
                                          SetHpCase{0, 0, 0, false},       // already at 0
-                                         SetHpCase{0, -3, 0, false}));
+                                         SetHpCase{0, -3, 0, false}),
+                         testsupport::ReadableName());
 
 struct HurtCase {
   int attack;
@@ -206,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HurtCase{10, 1.0, 0, 0.3f, 7},    // int(10 - 3): float arithmetic
                     HurtCase{20, 1.0, 0, 0.15f, 17},  // double arithmetic would give 16
                     HurtCase{5, 1.0, 0, 0.2f, 4},     // double would give 3
-                    HurtCase{50, 3.0, 0, 0, 100}));   // hp stops at 0
+                    HurtCase{50, 3.0, 0, 0, 100}),
+    testsupport::ReadableName());  // hp stops at 0
 
 TEST_F(CoreRules, DeadTargetStaysAtZeroAndShowsNothing) {
   build({{76, 1}}, {{76, 1}});
@@ -259,12 +263,13 @@ TEST_P(CureTest, HealsAShareLessTheCut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CureTest,
-                         testing::Values(CureCase{false, 10, 0.15, 0, 0, 25},   // 15% of maxHp 100
-                                         CureCase{false, 10, 0, 33, 0.5, 26},   // int(33 x 0.5)
-                                         CureCase{false, 95, 0.5, 0, 0, 100},   // capped
-                                         CureCase{true, 10, 0.5, 0, 0, 30},     // half of attack 40
-                                         CureCase{true, 10, 0, 25, 0.3, 27},    // int(25 x 0.7)
-                                         CureCase{true, 90, 1.0, 0, 0, 100}));  // capped
+                         testing::Values(CureCase{false, 10, 0.15, 0, 0, 25},  // 15% of maxHp 100
+                                         CureCase{false, 10, 0, 33, 0.5, 26},  // int(33 x 0.5)
+                                         CureCase{false, 95, 0.5, 0, 0, 100},  // capped
+                                         CureCase{true, 10, 0.5, 0, 0, 30},    // half of attack 40
+                                         CureCase{true, 10, 0, 25, 0.3, 27},   // int(25 x 0.7)
+                                         CureCase{true, 90, 1.0, 0, 0, 100}),
+                         testsupport::ReadableName());  // capped
 
 TEST_F(CoreRules, HealBonusOfSpecies15And17) {
   for (int species : {15, 17, 14}) {
@@ -456,7 +461,8 @@ TEST_P(ThornTest, AttackerHurtsItselfByTheTargetsSpecies) {
 INSTANTIATE_TEST_SUITE_P(Species, ThornTest,
                          testing::Values(ThornCase{12, 8}, ThornCase{13, 15}, ThornCase{14, 40},
                                          ThornCase{15, 40}, ThornCase{16, 60}, ThornCase{17, 60},
-                                         ThornCase{11, 0}, ThornCase{18, 0}));
+                                         ThornCase{11, 0}, ThornCase{18, 0}),
+                         testsupport::ReadableName());
 
 TEST_F(CoreRules, ThornHitCanKillTheAttacker) {
   build({{76, 1}}, {{16, 1}});
@@ -644,6 +650,7 @@ TEST_F(CoreRules, CurePercentDamageHealsEveryoneTheDeadIncluded) {
   cure(0);
   EXPECT_EQ(c(0).hp, 40);  // int(50 x 0.6)
   EXPECT_EQ(c(2).hp, 25);
+  EXPECT_EQ(c(1).hp, 30) << "the dead are healed too";
   EXPECT_EQ(c(1).location, kDeadLocation);
   EXPECT_EQ(count(EventKind::kHpShown), 2);  // numbers for the two living ones only
 }

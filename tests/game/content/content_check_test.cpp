@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "engine/services/file_utils.h"
+#include "engine/services/json.h"
 #include "engine/services/log.h"
 #include "game/services/helper.h"
+#include "tests/support/param_name.h"
 
 namespace fs = std::filesystem;
 
@@ -239,7 +241,12 @@ const BrokenRow kBrokenRows[] = {
     {kNest, 2, "概率", "-0.1", "0..1"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ContentCheck, BrokenRowTest, testing::ValuesIn(kBrokenRows));
+INSTANTIATE_TEST_SUITE_P(ContentCheck, BrokenRowTest, testing::ValuesIn(kBrokenRows),
+                         [](const testing::TestParamInfo<BrokenRow>& i) {
+                           return testsupport::identifier(std::string(i.param.file).substr(0, 4) +
+                                                          " row " + std::to_string(i.param.row) +
+                                                          " " + i.param.words);
+                         });
 
 TEST_F(ContentCopy, ChancesAboveAHundredPercentAreReported) {
   setValue(kNest, 0, "概率", "0.9");
@@ -299,6 +306,19 @@ TEST_F(ContentCopy, HugeNumbersAreReportedNotFatal) {
   auto vs = run();
   EXPECT_TRUE(has(vs, kLevels, 0, "怪1", "above the cap 20")) << listing(vs);
   EXPECT_TRUE(has(vs, kLevels, 1, "关卡金钱", "whole number")) << listing(vs);
+}
+
+// A deeply nested value overflowed the stack when its row was quoted; a huge one made a message
+// as long as the value.
+TEST_F(ContentCopy, DeepAndHugeValuesAreReportedShortly) {
+  setValue(kCreatures, 2, "攻击力", std::string(200000, '[') + std::string(200000, ']'));
+  setValue(kMine, 2, "概率", "\"" + std::string(1u << 20, '7') + "\"");
+  setValue(kNest, 1, "概率", std::string(100, '[') + "1" + std::string(100, ']'));
+  auto vs = run();
+  EXPECT_TRUE(has(vs, kCreatures, -1, "", "nested deeper than")) << listing(vs);
+  EXPECT_TRUE(has(vs, kMine, 2, "概率", "must be a number, found \"777")) << listing(vs);
+  EXPECT_TRUE(has(vs, kNest, 1, "概率", "must be a number, found [[[")) << listing(vs);
+  for (const auto& v : vs) EXPECT_LT(v.message.size(), 300u) << eng::textExcerpt(v.message, 300);
 }
 
 // The command prints one line per violation and fails; it passes on the shipped files.
