@@ -63,7 +63,6 @@ FightMenu::~FightMenu() {
 bool FightMenu::init() { return init(FightSetup::fromProfile()); }
 
 bool FightMenu::init(const FightSetup& setup) {
-  startFrame_ = eng::Director::shared().getTotalFrames();
   stage_ = setup.stage;
   showResults_ = setup.showResults;
   onEvent_ = setup.onEvent;
@@ -283,13 +282,9 @@ int FightMenu::chapterOf(int stage) {
 }
 
 void FightMenu::update(float) {
-  // One core step per director frame since the battle was created (a frame the layer missed,
-  // before it was running, is caught up at once).
-  const uint64_t now = eng::Director::shared().getTotalFrames() - startFrame_;
-  while (state_.frame < now) {
-    battle::step(state_, events_);
-    showEvents();
-  }
+  // One core step per frame the layer runs: a paused director pauses the battle.
+  battle::step(state_, events_);
+  showEvents();
   TimerHelper::fightTime() = state_.fightTime;
   scheduler().setTimeScale(state_.timeScale);
   showPanels();

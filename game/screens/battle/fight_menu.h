@@ -146,7 +146,6 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   eng::RefPtr<eng::UILayer> uiLayerRef_;
   bool showResults_ = true;
   bool disposed_ = false;
-  uint64_t startFrame_ = 0;
   int shownCountdown_ = -1;
 
   std::vector<battle::SpeciesStats> species_;

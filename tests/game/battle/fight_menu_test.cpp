@@ -175,6 +175,20 @@ TEST_F(FightMenuTest, ClockGainsOneTwoOrThreeTicksPerFrameAndTheCountdownFollows
   }
 }
 
+TEST_F(FightMenuTest, APausedDirectorPausesTheBattle) {
+  start(setup({owned(76, 1)}, {foe(78, 0, 100)}));
+  untilStarted();
+  const uint32_t frame = fight_->core().frame;
+  const int tick = fight_->core().fightTick;
+  driver().director().pause();
+  driver().stepFrames(120);
+  EXPECT_EQ(fight_->core().frame, frame);
+  EXPECT_EQ(fight_->core().fightTick, tick);
+  driver().director().resume();
+  driver().stepFrames(1);
+  EXPECT_EQ(fight_->core().frame, frame + 1) << "no frames caught up after the pause";
+}
+
 TEST_F(FightMenuTest, SpeedButtonsCycleAndSetTheScaleAndTheSharedSpeed) {
   start(setup({owned(76, 1)}, {foe(78, 0, 100)}));
   untilStarted();
