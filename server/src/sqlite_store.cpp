@@ -233,7 +233,8 @@ class SqliteStore : public Store {
   }
 
   int64_t countPvp(int64_t low, int64_t high) override {
-    std::lock_guard lock(mutex_);
+    // Not the connection's lock: counts go on while a batch waits for its fsync.
+    std::lock_guard lock(countsMutex_);
     return counts_.count(low, high);
   }
 
@@ -390,13 +391,15 @@ class SqliteStore : public Store {
         if (!p->error) p->error = std::current_exception();
       return;
     }
+    std::lock_guard counts(countsMutex_);
     for (Pending* p : batch)
       if (!p->error && p->result == WriteResult::Ok)
         for (const auto& [point, delta] : p->changes) counts_.add(point, delta);
   }
 
   sqlite3* db_ = nullptr;
-  std::recursive_mutex mutex_;  // the connection and the counts
+  std::recursive_mutex mutex_;  // the connection
+  std::mutex countsMutex_;      // the counts, which move only once their rows are durable
   std::mutex queueMutex_;       // the queue of writes and whether a batch is running
   std::condition_variable committed_;
   std::deque<Pending*> queue_;
