@@ -384,8 +384,7 @@ class SqliteStore : public Store {
         throw std::runtime_error("sqlite: the transaction was rolled back");
       exec("COMMIT");
     } catch (...) {
-      if (!sqlite3_get_autocommit(db_))
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       // Nothing of the batch is stored: every write of it fails.
       for (Pending* p : batch)
         if (!p->error) p->error = std::current_exception();

@@ -368,8 +368,8 @@ TEST(TwoServersTest, SameCountsAndTopFiveAsOne) {
   EXPECT_EQ(answers[0], answers[2]);
   EXPECT_EQ(answers[1], answers[2]);
   for (size_t k = 0; k < thresholds.size(); ++k) {
-    const auto expected = std::count_if(points.begin(), points.end(),
-                                        [&](int p) { return p >= thresholds[k]; });
+    const auto expected =
+        std::count_if(points.begin(), points.end(), [&](int p) { return p >= thresholds[k]; });
     EXPECT_EQ(answers[2][k], std::to_string(expected)) << "points >= " << thresholds[k];
   }
   std::vector<int> sorted = points;
