@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, ConcurrencyTest,
 TEST(SignalTest, RequestInFlightAtSigtermGetsItsWholeAnswerThenTheServerExitsZero) {
   TestStore store(StoreKind::Sqlite);
   // A slow password hash keeps the first find of the account busy in a worker for a while.
-  const std::string iterations = "3000000";
+  const std::string iterations = "1500000";
   longgu::server::AuthOptions slow = testAuth();
   slow.pbkdf2Iterations = std::atoi(iterations.c_str());
   {
@@ -289,7 +289,7 @@ TEST(SignalTest, RequestInFlightAtSigtermGetsItsWholeAnswerThenTheServerExitsZer
     reply = c.post("/db/find", findBody("late"), basic("late", "pw"));
     answered = std::chrono::steady_clock::now();
   });
-  std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(150ms);
   const auto signalled = std::chrono::steady_clock::now();
   const int status = server.terminate();
   request.join();
