@@ -270,23 +270,14 @@ INSTANTIATE_TEST_SUITE_P(Stores, ConcurrencyTest,
 
 TEST(SignalTest, RequestInFlightAtSigtermGetsItsWholeAnswerThenTheServerExitsZero) {
   TestStore store(StoreKind::Sqlite);
-  // A slow password hash keeps the first find of the account busy in a worker for a while.
-  const std::string iterations = "1500000";
-  longgu::server::AuthOptions slow = testAuth();
-  slow.pbkdf2Iterations = std::atoi(iterations.c_str());
-  {
-    TestServer writer(store, {}, slow);
-    Client c(writer.port());
-    ASSERT_EQ(c.post("/db/insert", profileInsertBody("late", "pw"), basic("late", "pw")).status,
-              200);
-  }
-  ServerProcess server(store.spec(), {"--pbkdf2-iterations", iterations});
+  // A slow password hash keeps the signup busy in a worker for a while.
+  ServerProcess server(store.spec(), {"--pbkdf2-iterations", "1500000"});
   ASSERT_NE(server.port(), 0);
   Client c(server.port());
   Reply reply;
   std::chrono::steady_clock::time_point answered;
   std::thread request([&] {
-    reply = c.post("/db/find", findBody("late"), basic("late", "pw"));
+    reply = c.post("/db/insert", profileInsertBody("late", "pw"), basic("late", "pw"));
     answered = std::chrono::steady_clock::now();
   });
   std::this_thread::sleep_for(150ms);
@@ -295,12 +286,13 @@ TEST(SignalTest, RequestInFlightAtSigtermGetsItsWholeAnswerThenTheServerExitsZer
   request.join();
   EXPECT_GT(answered, signalled) << "the request was not in flight at the signal";
   EXPECT_EQ(status, 0);
-  ASSERT_EQ(reply.status, 200) << reply.raw;
-  eng::JsonValue docs;
-  std::string error;
-  ASSERT_TRUE(eng::JsonValue::parse(reply.body, docs, error)) << reply.body;
-  ASSERT_EQ(docs.size(), 1u);
-  EXPECT_EQ(docs[0]["gold"].asInt(), 80000);
+  EXPECT_EQ(reply.status, 200) << reply.raw;
+  EXPECT_EQ(reply.body, "");
+  // The write it answered for is stored.
+  auto reopened = store.open();
+  auto doc = reopened->profile("late");
+  ASSERT_TRUE(doc.has_value());
+  EXPECT_NE(doc->find("\"gold\":80000"), std::string::npos) << *doc;
 }
 
 // Several processes on one PostgreSQL keep counts in the database, so each sees the same.
