@@ -265,7 +265,9 @@ bool TestDriver::touchWidget(const std::string& name, int phase) {
           "widget \"" + name + "\" would not get the touch at its centre " + point + ": " + taker;
       return false;
     }
-    if (phase == 0) release(at);
+    // A tap lifts where the widget is now: a popup still scaling in has moved its buttons
+    // since the press.
+    if (phase == 0) release(w->getWorldCenter());
     return true;
   }
   if (phase == 2)
