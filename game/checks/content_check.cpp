@@ -101,7 +101,8 @@ std::string num(double v) {
   std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
 }
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+// Outside text is quoted as a short excerpt: a violation line stays readable.
+std::string inQuotes(const std::string& s) { return "\"" + eng::textExcerpt(s, 80) + "\""; }
 
 class Sink {
  public:

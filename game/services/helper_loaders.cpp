@@ -177,8 +177,8 @@ eng::RefPtr<LevelCreature> Helper::levelCreatureFormat(const std::string& text,
   }
   std::vector<std::string> pieces = splitString(text, "_");
   if (pieces.size() < 4 || pieces.size() > 7) {
-    return emptySlot("enemy text \"" + text + "\" has " + std::to_string(pieces.size()) +
-                     " pieces (4 to 7 expected)");
+    return emptySlot("enemy text \"" + eng::textExcerpt(text, 80) + "\" has " +
+                     std::to_string(pieces.size()) + " pieces (4 to 7 expected)");
   }
   int category = -1;
   for (size_t i = 0; i < GameType::kCreatureCategoryCount; ++i) {
@@ -188,7 +188,7 @@ eng::RefPtr<LevelCreature> Helper::levelCreatureFormat(const std::string& text,
     }
   }
   if (category < 0) {
-    return emptySlot("enemy text \"" + text + "\" names no known species");
+    return emptySlot("enemy text \"" + eng::textExcerpt(text, 80) + "\" names no known species");
   }
   creature->category = category;
   creature->level = decimal::toInt(pieces[1]);
@@ -234,7 +234,8 @@ bool Helper::readCreatureRow(const eng::JsonValue& row, CreatureBaseData& d, std
   size_t star = stuff.find('*');
   if (star == std::string::npos) {
     if (error)
-      *error = "\"" + stuff + "\" is neither \"empty\" nor a stone name, \"*\" and a count";
+      *error = "\"" + eng::textExcerpt(stuff, 80) +
+               "\" is neither \"empty\" nor a stone name, \"*\" and a count";
     return false;
   }
   d.evolutionStuff = stuff.substr(0, star);

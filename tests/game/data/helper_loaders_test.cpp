@@ -226,6 +226,18 @@ TEST_F(LoaderTest, TextInMemoryReadsLikeTheFile) {
   }
 }
 
+// A stage file of outside origin may hold an enemy text of any length: the problem quotes a
+// short excerpt of it.
+TEST(LevelCreatureFormatTest, LongTextIsQuotedShortly) {
+  for (const std::string& text :
+       {std::string(14000, 'x'), "小龙_1_0_0.5_" + std::string(14000, '1') + "_1_1_1"}) {
+    std::string error;
+    Helper::levelCreatureFormat(text, &error);
+    EXPECT_FALSE(error.empty());
+    EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+  }
+}
+
 TEST_F(LoaderTest, FailedFirstLoadLeavesTheTableUnset) {
   ASSERT_EQ(Helper::allCreatureData(), nullptr);  // a fresh session has no tables
   EXPECT_FALSE(Helper::loadCreatureData("data_creatures_no_star.json"));
