@@ -1,45 +1,32 @@
 #pragma once
-// The data folder of the data-file targets: the shipped five files, one of them replaced by
-// the input (the first byte picks which).
-#include <unistd.h>
-
+// The data-file targets' input: the first byte picks one of the five data files, the rest is
+// its text. The other four are the shipped ones, read once.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "game/checks/content_check.h"
 
 namespace fuzz {
 
-inline const std::filesystem::path& dataDir() {
-  namespace fs = std::filesystem;
-  static const fs::path d = [] {
-    fs::path p = fs::temp_directory_path() / ("longgu_fuzz_data_" + std::to_string(getpid()));
-    fs::create_directories(p);
-    for (const auto& f : contentcheck::dataFiles())
-      fs::copy_file(fs::path(LONGGU_RESOURCES) / f, p / f, fs::copy_options::overwrite_existing);
-    return p;
-  }();
-  return d;
-}
+struct DataInput {
+  size_t file = 0;  // index in contentcheck::dataFiles()
+  std::string name;
+  std::string text;
+};
 
-// Writes the input over its file; returns the file's name, empty for an empty input.
-inline std::string placeInput(const uint8_t* data, size_t size) {
-  if (size < 1) return {};
+// False for an empty input.
+inline bool splitDataInput(const uint8_t* data, size_t size, DataInput& out) {
+  if (size < 1) return false;
   const auto& files = contentcheck::dataFiles();
-  const std::string& name = files[data[0] % files.size()];
-  std::ofstream out(dataDir() / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  return name;
+  out.file = data[0] % files.size();
+  out.name = files[out.file];
+  out.text.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+  return true;
 }
 
-// Puts the shipped file back for the next input.
-inline void restore(const std::string& name) {
-  namespace fs = std::filesystem;
-  fs::copy_file(fs::path(LONGGU_RESOURCES) / name, dataDir() / name,
-                fs::copy_options::overwrite_existing);
+inline std::string shippedPath(const std::string& name) {
+  return std::string(LONGGU_RESOURCES) + "/" + name;
 }
 
 }  // namespace fuzz

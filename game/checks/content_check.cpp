@@ -101,7 +101,8 @@ std::string num(double v) {
   std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
 }
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+// Outside text is quoted as a short excerpt: a violation line stays readable.
+std::string inQuotes(const std::string& s) { return "\"" + eng::textExcerpt(s, 80) + "\""; }
 
 class Sink {
  public:
@@ -162,19 +163,18 @@ void checkKeys(Sink& sink, const eng::JsonValue& row, int index, const std::vect
   }
 }
 
-RawTable readRaw(Sink& sink, const std::string& path, const char* marker,
+RawTable readRaw(Sink& sink, const DataDocument& doc, const char* marker,
                  const std::vector<KeyRule>& keys) {
   RawTable raw;
-  std::optional<std::string> text = eng::FileUtils::shared().getStringFromFile(path);
-  if (!text) {
+  if (!doc.readable) {
     sink.add(-1, "", "cannot be read");
     return raw;
   }
-  std::string error;
-  if (!eng::JsonValue::parse(*text, raw.root, error)) {
-    sink.add(-1, "", error);
+  if (!doc.parseError.empty()) {
+    sink.add(-1, "", doc.parseError);
     return raw;
   }
+  raw.root = doc.root;
   if (!raw.root.isArray()) {
     sink.add(-1, "", "the top-level value must be an array of rows");
     return raw;
@@ -363,14 +363,14 @@ void checkMaterial(Sink& sink, int row, int s, const std::string& text) {
   }
 }
 
-Creatures checkCreatures(std::vector<Violation>& out, const std::string& dir) {
+Creatures checkCreatures(std::vector<Violation>& out, const DataDocument& doc) {
   Sink sink(out, kCreatureFile);
-  std::string path = dir + kCreatureFile;
-  RawTable raw = readRaw(sink, path, "名称", kCreatureKeys);
+  RawTable raw = readRaw(sink, doc, "名称", kCreatureKeys);
   std::vector<std::string> problems;
   SpeciesPools pools;
   Creatures c;
-  c.table = Helper::readCreatureData(path, problems, &pools);
+  // A document that did not parse is reported from the raw read; the reader would refuse it.
+  if (raw.parsed) c.table = Helper::readCreatureDocument(doc.path, doc.root, problems, &pools);
   bool readerOk = c.table != nullptr;
   if (!c.table && raw.parsed) c.table = creaturesFromRaw(raw, pools);
   if (!c.table) {
@@ -545,10 +545,9 @@ void checkItems(Sink& sink, int row, const eng::JsonValue& raw, const LevelBaseD
   }
 }
 
-void checkLevels(std::vector<Violation>& out, const std::string& dir, const Creatures& creatures) {
+void checkLevels(std::vector<Violation>& out, const DataDocument& doc, const Creatures& creatures) {
   Sink sink(out, kLevelFile);
-  std::string path = dir + kLevelFile;
-  RawTable raw = readRaw(sink, path, "掉落宝物", kLevelKeys);
+  RawTable raw = readRaw(sink, doc, "掉落宝物", kLevelKeys);
   std::vector<std::string> problems;
   // Enemy texts are checked from the raw rows, so that each bad one is named.
   for (size_t i = 0; i < raw.stored.size(); ++i) {
@@ -560,7 +559,8 @@ void checkLevels(std::vector<Violation>& out, const std::string& dir, const Crea
       if (!error.empty()) sink.add(raw.rawRow(i), key, error);
     }
   }
-  auto table = Helper::readLevelData(path, problems);
+  eng::RefPtr<eng::RefArray<LevelBaseData>> table;
+  if (raw.parsed) table = Helper::readLevelDocument(doc.path, doc.root, problems);
   bool readerOk = table != nullptr;
   if (!table && raw.parsed) table = levelsFromRaw(raw);
   if (!table) {
@@ -646,13 +646,13 @@ void checkLevels(std::vector<Violation>& out, const std::string& dir, const Crea
 
 // --- building.json ---------------------------------------------------------------------------
 
-void checkBuildings(std::vector<Violation>& out, const std::string& dir,
+void checkBuildings(std::vector<Violation>& out, const DataDocument& doc,
                     const Creatures& creatures) {
   Sink sink(out, kBuildingFile);
-  std::string path = dir + kBuildingFile;
-  RawTable raw = readRaw(sink, path, "建筑类别", kBuildingKeys);
+  RawTable raw = readRaw(sink, doc, "建筑类别", kBuildingKeys);
   std::vector<std::string> problems;
-  auto keep = Helper::readBuildingData(path, problems);
+  eng::RefPtr<eng::RefArray<BuildingBaseData>> keep;
+  if (raw.parsed) keep = Helper::readBuildingDocument(doc.path, doc.root, problems);
   reportReader(sink, keep != nullptr, problems);
   if (!keep) return;
   int n = static_cast<int>(keep->size());
@@ -772,22 +772,22 @@ void checkPercents(Sink& sink, const RawTable& raw, const eng::RefArray<T>& tabl
   }
 }
 
-void checkMine(std::vector<Violation>& out, const std::string& dir) {
+void checkMine(std::vector<Violation>& out, const DataDocument& doc) {
   Sink sink(out, kMineFile);
-  std::string path = dir + kMineFile;
-  RawTable raw = readRaw(sink, path, "奖励", kPercentKeys);
+  RawTable raw = readRaw(sink, doc, "奖励", kPercentKeys);
   std::vector<std::string> problems;
-  auto table = Helper::readMinePercent(path, problems);
+  eng::RefPtr<eng::RefArray<MineData>> table;
+  if (raw.parsed) table = Helper::readMineDocument(doc.path, doc.root, problems);
   reportReader(sink, table != nullptr, problems);
   if (table) checkPercents(sink, raw, *table, kMineRows, kMineRewards);
 }
 
-void checkNest(std::vector<Violation>& out, const std::string& dir) {
+void checkNest(std::vector<Violation>& out, const DataDocument& doc) {
   Sink sink(out, kNestFile);
-  std::string path = dir + kNestFile;
-  RawTable raw = readRaw(sink, path, "奖励", kPercentKeys);
+  RawTable raw = readRaw(sink, doc, "奖励", kPercentKeys);
   std::vector<std::string> problems;
-  auto table = Helper::readNestPercent(path, problems);
+  eng::RefPtr<eng::RefArray<NestData>> table;
+  if (raw.parsed) table = Helper::readNestDocument(doc.path, doc.root, problems);
   reportReader(sink, table != nullptr, problems);
   if (table) checkPercents<NestData>(sink, raw, *table, kNestRows, nullptr);
 }
@@ -806,17 +806,48 @@ const std::vector<std::string>& dataFiles() {
   return files;
 }
 
+DataDocument readDataDocument(const std::string& path) {
+  std::optional<std::string> text = eng::FileUtils::shared().getStringFromFile(path);
+  if (!text) {
+    DataDocument doc;
+    doc.path = path;
+    return doc;
+  }
+  return parseDataDocument(path, *text);
+}
+
+DataDocument parseDataDocument(const std::string& path, const std::string& text) {
+  DataDocument doc;
+  doc.path = path;
+  doc.readable = true;
+  if (!eng::JsonValue::parse(text, doc.root, doc.parseError) && doc.parseError.empty())
+    doc.parseError = "invalid JSON";
+  return doc;
+}
+
 std::vector<Violation> check(const std::string& resourceDir) {
   std::error_code ec;
   std::string dir = std::filesystem::absolute(resourceDir, ec).string();
   if (ec) dir = resourceDir;
   if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::vector<DataDocument> documents;
+  for (const std::string& name : dataFiles()) documents.push_back(readDataDocument(dir + name));
+  return check(documents);
+}
+
+std::vector<Violation> check(const std::vector<DataDocument>& documents) {
   std::vector<Violation> out;
-  Creatures creatures = checkCreatures(out, dir);
-  checkLevels(out, dir, creatures);
-  checkBuildings(out, dir, creatures);
-  checkMine(out, dir);
-  checkNest(out, dir);
+  if (documents.size() != dataFiles().size()) {
+    out.push_back(
+        {"", -1, "",
+         "five data documents are needed, " + std::to_string(documents.size()) + " given"});
+    return out;
+  }
+  Creatures creatures = checkCreatures(out, documents[0]);
+  checkLevels(out, documents[1], creatures);
+  checkBuildings(out, documents[2], creatures);
+  checkMine(out, documents[3]);
+  checkNest(out, documents[4]);
   // Files stay in loading order; within a file, rows in file order.
   auto order = [](const Violation& v) {
     const auto& files = dataFiles();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/json.h"
+
 namespace contentcheck {
 
 struct Violation {
@@ -20,6 +22,21 @@ std::string format(const Violation& v);
 
 // Every violation found in the data files of `resourceDir`; empty when the content is sound.
 std::vector<Violation> check(const std::string& resourceDir);
+
+// A data file held in memory, read and parsed once (a caller that varies one file reads the
+// others once).
+struct DataDocument {
+  std::string path;        // names the file in the game reader's problems
+  bool readable = false;   // false: the file cannot be read
+  std::string parseError;  // the parser's error; empty when it parsed
+  eng::JsonValue root;
+};
+DataDocument readDataDocument(const std::string& path);
+DataDocument parseDataDocument(const std::string& path, const std::string& text);
+
+// The same check on the five documents, in dataFiles() order (check(dir) reads the files and
+// runs this).
+std::vector<Violation> check(const std::vector<DataDocument>& documents);
 
 // The data file names, in loading order.
 const std::vector<std::string>& dataFiles();

@@ -75,6 +75,25 @@ class Helper : public RuleHelper {
   static eng::RefPtr<eng::RefArray<NestData>> readNestPercent(const std::string& fileName,
                                                               std::vector<std::string>& problems);
 
+  // The same on a document in memory (the readers above read and parse the file, then call
+  // these): `fileName` names it in the problems. parseDataText parses a file's text, reporting
+  // a failure as the readers do.
+  static bool parseDataText(const std::string& fileName, const std::string& text,
+                            eng::JsonValue& root, std::vector<std::string>& problems);
+  static eng::RefPtr<eng::RefArray<CreatureBaseData>> readCreatureDocument(
+      const std::string& fileName, const eng::JsonValue& root, std::vector<std::string>& problems,
+      SpeciesPools* pools = nullptr);
+  static eng::RefPtr<eng::RefArray<LevelBaseData>> readLevelDocument(
+      const std::string& fileName, const eng::JsonValue& root, std::vector<std::string>& problems);
+  static eng::RefPtr<eng::RefArray<BuildingBaseData>> readBuildingDocument(
+      const std::string& fileName, const eng::JsonValue& root, std::vector<std::string>& problems);
+  static eng::RefPtr<eng::RefArray<MineData>> readMineDocument(const std::string& fileName,
+                                                               const eng::JsonValue& root,
+                                                               std::vector<std::string>& problems);
+  static eng::RefPtr<eng::RefArray<NestData>> readNestDocument(const std::string& fileName,
+                                                               const eng::JsonValue& root,
+                                                               std::vector<std::string>& problems);
+
   // One row of the species file into `record`: the one reader of the loader and the content
   // check. False, with the reason in `error`, when the evolution material is neither "empty" nor
   // "stone*count" (the record then has no material); missing numbers read as 0, texts as "".

@@ -27,29 +27,20 @@ std::string where(const std::string& file, size_t row, const std::string& key) {
   return "\"" + file + "\" row " + std::to_string(row) + " key \"" + key + "\"";
 }
 
-// Reads and parses the file; the top level must be an array.
-bool readDocument(const std::string& fileName, eng::JsonValue& root,
+// Reads the file's text; false (with the problem reported) when it cannot.
+bool readFileText(const std::string& fileName, std::string& text,
                   std::vector<std::string>& problems) {
   auto& files = eng::FileUtils::shared();
   std::string fullPath = files.fullPathForFilename(Helper::u2a(fileName));
   std::optional<std::string> content;
   if (!fullPath.empty()) content = files.getStringFromFile(fullPath);
-  std::string failure;
-  if (fullPath.empty()) {
-    failure = "\"" + fileName + "\": file not found";
-  } else if (!content) {
-    failure = "\"" + fileName + "\": file cannot be read";
-  } else {
-    std::string error;
-    if (!eng::JsonValue::parse(*content, root, error)) {
-      failure = "\"" + fileName + "\": invalid JSON: " + error;
-    } else if (!root.isArray()) {
-      failure = "\"" + fileName + "\": the top-level value is not an array";
-    }
+  if (content) {
+    text = std::move(*content);
+    return true;
   }
-  if (failure.empty()) return true;
   eng::log("Error");
-  report(problems, failure);
+  report(problems, fullPath.empty() ? "\"" + fileName + "\": file not found"
+                                    : "\"" + fileName + "\": file cannot be read");
   return false;
 }
 
@@ -72,10 +63,14 @@ int minusOne(int v) { return v == INT_MIN ? INT_MIN : v - 1; }
 // not an object or `read` reported a problem.
 template <class T>
 eng::RefPtr<eng::RefArray<T>> readTable(
-    const std::string& fileName, const char* markerKey, std::vector<std::string>& problems,
+    const std::string& fileName, const eng::JsonValue& root, const char* markerKey,
+    std::vector<std::string>& problems,
     const std::function<bool(T&, const eng::JsonValue&, size_t)>& read) {
-  eng::JsonValue root;
-  if (!readDocument(fileName, root, problems)) return nullptr;
+  if (!root.isArray()) {
+    eng::log("Error");
+    report(problems, "\"" + fileName + "\": the top-level value is not an array");
+    return nullptr;
+  }
   auto table = eng::make<eng::RefArray<T>>();
   bool ok = true;
   for (size_t i = 0; i < root.size(); ++i) {
@@ -96,7 +91,24 @@ eng::RefPtr<eng::RefArray<T>> readTable(
   return ok ? table : nullptr;
 }
 
+// Reads and parses the file.
+bool readDocument(const std::string& fileName, eng::JsonValue& root,
+                  std::vector<std::string>& problems) {
+  std::string text;
+  return readFileText(fileName, text, problems) &&
+         Helper::parseDataText(fileName, text, root, problems);
+}
+
 }  // namespace
+
+bool Helper::parseDataText(const std::string& fileName, const std::string& text,
+                           eng::JsonValue& root, std::vector<std::string>& problems) {
+  std::string error;
+  if (eng::JsonValue::parse(text, root, error)) return true;
+  eng::log("Error");
+  report(problems, "\"" + fileName + "\": invalid JSON: " + error);
+  return false;
+}
 
 void Helper::addToPools(SpeciesPools& pools, const CreatureBaseData& data) {
   std::string token = Helper::intToString(data.id) + "_";
@@ -165,8 +177,8 @@ eng::RefPtr<LevelCreature> Helper::levelCreatureFormat(const std::string& text,
   }
   std::vector<std::string> pieces = splitString(text, "_");
   if (pieces.size() < 4 || pieces.size() > 7) {
-    return emptySlot("enemy text \"" + text + "\" has " + std::to_string(pieces.size()) +
-                     " pieces (4 to 7 expected)");
+    return emptySlot("enemy text \"" + eng::textExcerpt(text, 80) + "\" has " +
+                     std::to_string(pieces.size()) + " pieces (4 to 7 expected)");
   }
   int category = -1;
   for (size_t i = 0; i < GameType::kCreatureCategoryCount; ++i) {
@@ -176,7 +188,7 @@ eng::RefPtr<LevelCreature> Helper::levelCreatureFormat(const std::string& text,
     }
   }
   if (category < 0) {
-    return emptySlot("enemy text \"" + text + "\" names no known species");
+    return emptySlot("enemy text \"" + eng::textExcerpt(text, 80) + "\" names no known species");
   }
   creature->category = category;
   creature->level = decimal::toInt(pieces[1]);
@@ -222,7 +234,8 @@ bool Helper::readCreatureRow(const eng::JsonValue& row, CreatureBaseData& d, std
   size_t star = stuff.find('*');
   if (star == std::string::npos) {
     if (error)
-      *error = "\"" + stuff + "\" is neither \"empty\" nor a stone name, \"*\" and a count";
+      *error = "\"" + eng::textExcerpt(stuff, 80) +
+               "\" is neither \"empty\" nor a stone name, \"*\" and a count";
     return false;
   }
   d.evolutionStuff = stuff.substr(0, star);
@@ -232,10 +245,18 @@ bool Helper::readCreatureRow(const eng::JsonValue& row, CreatureBaseData& d, std
 }
 
 eng::RefPtr<eng::RefArray<CreatureBaseData>> Helper::readCreatureData(
-    const std::string& fileName, std::vector<std::string>& problems, SpeciesPools* poolsOut) {
+    const std::string& fileName, std::vector<std::string>& problems, SpeciesPools* pools) {
+  eng::JsonValue root;
+  if (!readDocument(fileName, root, problems)) return nullptr;
+  return readCreatureDocument(fileName, root, problems, pools);
+}
+
+eng::RefPtr<eng::RefArray<CreatureBaseData>> Helper::readCreatureDocument(
+    const std::string& fileName, const eng::JsonValue& root, std::vector<std::string>& problems,
+    SpeciesPools* poolsOut) {
   SpeciesPools pools;
   auto table = readTable<CreatureBaseData>(
-      fileName, datakeys::kCreatureMarkerKey, problems,
+      fileName, root, datakeys::kCreatureMarkerKey, problems,
       [&](CreatureBaseData& d, const eng::JsonValue& row, size_t index) {
         std::string error;
         if (!readCreatureRow(row, d, &error)) {
@@ -251,8 +272,15 @@ eng::RefPtr<eng::RefArray<CreatureBaseData>> Helper::readCreatureData(
 
 eng::RefPtr<eng::RefArray<LevelBaseData>> Helper::readLevelData(
     const std::string& fileName, std::vector<std::string>& problems) {
+  eng::JsonValue root;
+  if (!readDocument(fileName, root, problems)) return nullptr;
+  return readLevelDocument(fileName, root, problems);
+}
+
+eng::RefPtr<eng::RefArray<LevelBaseData>> Helper::readLevelDocument(
+    const std::string& fileName, const eng::JsonValue& root, std::vector<std::string>& problems) {
   return readTable<LevelBaseData>(
-      fileName, datakeys::kLevelMarkerKey, problems,
+      fileName, root, datakeys::kLevelMarkerKey, problems,
       [&](LevelBaseData& d, const eng::JsonValue& row, size_t index) {
         d.stage = readInt(row, "LEVEL");
         d.dropPercent = readReal(row, "掉落宝物几率");
@@ -282,8 +310,15 @@ eng::RefPtr<eng::RefArray<LevelBaseData>> Helper::readLevelData(
 
 eng::RefPtr<eng::RefArray<BuildingBaseData>> Helper::readBuildingData(
     const std::string& fileName, std::vector<std::string>& problems) {
+  eng::JsonValue root;
+  if (!readDocument(fileName, root, problems)) return nullptr;
+  return readBuildingDocument(fileName, root, problems);
+}
+
+eng::RefPtr<eng::RefArray<BuildingBaseData>> Helper::readBuildingDocument(
+    const std::string& fileName, const eng::JsonValue& root, std::vector<std::string>& problems) {
   return readTable<BuildingBaseData>(
-      fileName, datakeys::kBuildingMarkerKey, problems,
+      fileName, root, datakeys::kBuildingMarkerKey, problems,
       [](BuildingBaseData& d, const eng::JsonValue& row, size_t) {
         d.category = readText(row, "建筑类别");
         d.cost = rules::buildingCostFromFile(readInt(row, "建造所需金钱"));
@@ -298,8 +333,9 @@ eng::RefPtr<eng::RefArray<BuildingBaseData>> Helper::readBuildingData(
 namespace {
 template <class T>
 eng::RefPtr<eng::RefArray<T>> readPercentTable(const std::string& fileName,
+                                               const eng::JsonValue& root,
                                                std::vector<std::string>& problems) {
-  return readTable<T>(fileName, datakeys::kPercentMarkerKey, problems,
+  return readTable<T>(fileName, root, datakeys::kPercentMarkerKey, problems,
                       [](T& d, const eng::JsonValue& row, size_t) {
                         d.reward = readText(row, "奖励");
                         d.percent = readReal(row, "概率");
@@ -310,12 +346,28 @@ eng::RefPtr<eng::RefArray<T>> readPercentTable(const std::string& fileName,
 
 eng::RefPtr<eng::RefArray<MineData>> Helper::readMinePercent(const std::string& fileName,
                                                              std::vector<std::string>& problems) {
-  return readPercentTable<MineData>(fileName, problems);
+  eng::JsonValue root;
+  if (!readDocument(fileName, root, problems)) return nullptr;
+  return readMineDocument(fileName, root, problems);
 }
 
 eng::RefPtr<eng::RefArray<NestData>> Helper::readNestPercent(const std::string& fileName,
                                                              std::vector<std::string>& problems) {
-  return readPercentTable<NestData>(fileName, problems);
+  eng::JsonValue root;
+  if (!readDocument(fileName, root, problems)) return nullptr;
+  return readNestDocument(fileName, root, problems);
+}
+
+eng::RefPtr<eng::RefArray<MineData>> Helper::readMineDocument(const std::string& fileName,
+                                                              const eng::JsonValue& root,
+                                                              std::vector<std::string>& problems) {
+  return readPercentTable<MineData>(fileName, root, problems);
+}
+
+eng::RefPtr<eng::RefArray<NestData>> Helper::readNestDocument(const std::string& fileName,
+                                                              const eng::JsonValue& root,
+                                                              std::vector<std::string>& problems) {
+  return readPercentTable<NestData>(fileName, root, problems);
 }
 
 bool Helper::loadCreatureData(const std::string& fileName) {

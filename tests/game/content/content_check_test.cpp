@@ -99,6 +99,19 @@ class ContentCopy : public testing::Test {
   }
 
   std::vector<contentcheck::Violation> run() { return contentcheck::check(dir_.string()); }
+  // The same files as texts in memory: the check on documents must say the same.
+  std::vector<contentcheck::Violation> runInMemory() {
+    std::vector<contentcheck::DataDocument> docs;
+    for (const auto& f : contentcheck::dataFiles()) {
+      const fs::path path = dir_ / f;
+      if (fs::exists(path)) {
+        docs.push_back(contentcheck::parseDataDocument(path.string(), readFile(path)));
+      } else {
+        docs.push_back(contentcheck::readDataDocument(path.string()));
+      }
+    }
+    return contentcheck::check(docs);
+  }
 
   fs::path dir_;
 };
@@ -184,6 +197,7 @@ TEST_P(BrokenRowTest, IsReportedAtItsRowAndKey) {
   setValue(c.file, c.row, c.key, c.json);
   auto vs = run();
   EXPECT_TRUE(has(vs, c.file, c.row, c.key, c.words)) << listing(vs);
+  EXPECT_EQ(listing(runInMemory()), listing(vs));
   // Nothing else is blamed on a file-wide reader failure when the row itself is named.
   for (const auto& v : vs)
     EXPECT_FALSE(v.file == c.file && v.row < 0 && v.key.empty()) << listing(vs);
@@ -276,6 +290,7 @@ TEST_F(ContentCopy, UnreadableFilesAreReportedAndTheOthersStillChecked) {
   EXPECT_TRUE(has(vs, kBuildings, -1, "", "JSON")) << listing(vs);
   EXPECT_TRUE(has(vs, kNest, -1, "", "cannot be read")) << listing(vs);
   EXPECT_TRUE(has(vs, kMine, 3, "概率", "28 percent")) << listing(vs);
+  EXPECT_EQ(listing(runInMemory()), listing(vs));
 }
 
 TEST_F(ContentCopy, RowsThatAreNotObjectsAreNamed) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "engine/services/file_utils.h"
 #include "game/model/game_type.h"
 #include "game_test_env.h"
 
@@ -206,6 +207,35 @@ TEST_F(LoaderTest, MalformedFileIsRejectedWholeWithFileAndRowNamed) {
   // A good load afterwards clears the problem list.
   EXPECT_TRUE(Helper::loadMinePercent("data_mine.json"));
   EXPECT_TRUE(Helper::lastLoadProblems().empty());
+}
+
+// The in-memory entry (text parsed, then the document read) reports what the file reader does.
+TEST_F(LoaderTest, TextInMemoryReadsLikeTheFile) {
+  for (const char* file : {"data_invalid.json", "data_levels_unknown_species.json",
+                           "data_levels.json", "data_not_array.json"}) {
+    std::vector<std::string> fromFile, fromText;
+    const bool fileOk = Helper::readLevelData(file, fromFile) != nullptr;
+    auto text = eng::FileUtils::shared().getStringFromFile(
+        eng::FileUtils::shared().fullPathForFilename(file));
+    ASSERT_TRUE(text) << file;
+    eng::JsonValue root;
+    const bool textOk = Helper::parseDataText(file, *text, root, fromText) &&
+                        Helper::readLevelDocument(file, root, fromText) != nullptr;
+    EXPECT_EQ(textOk, fileOk) << file;
+    EXPECT_EQ(fromText, fromFile) << file;
+  }
+}
+
+// A stage file of outside origin may hold an enemy text of any length: the problem quotes a
+// short excerpt of it.
+TEST(LevelCreatureFormatTest, LongTextIsQuotedShortly) {
+  for (const std::string& text :
+       {std::string(14000, 'x'), "小龙_1_0_0.5_" + std::string(14000, '1') + "_1_1_1"}) {
+    std::string error;
+    Helper::levelCreatureFormat(text, &error);
+    EXPECT_FALSE(error.empty());
+    EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+  }
 }
 
 TEST_F(LoaderTest, FailedFirstLoadLeavesTheTableUnset) {
