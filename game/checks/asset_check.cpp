@@ -23,12 +23,13 @@
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_field.h"
+#include "game/rules/mine.h"
 #include "game/screens/battle/fight_menu.h"
 #include "game/screens/battle/lost_menu.h"
 #include "game/screens/battle/win_menu.h"
-#include "game/services/helper.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/view_popup_helper.h"
+#include "game/services/helper.h"
 
 namespace assetcheck {
 namespace {
@@ -132,6 +133,54 @@ std::vector<WidgetNeed> victoryMenuWidgets() {
   for (const char* name : {"goldTitle_Label", "goldIcon_ImageView", "expTitle_Label",
                            "expIcon_ImageView", "monsterTitle_Label", "reward_ImageView"}) {
     w.push_back(need(name, "Widget"));
+  }
+  return w;
+}
+
+// The build and upgrade widgets every building popup shares, with its pictures name0..name5.
+std::vector<WidgetNeed> buildingWidgets(const std::string& name) {
+  std::vector<WidgetNeed> w = {
+      need("close_Button", "Button"),      need("build_Button", "Button"),
+      need("upgrade_Button", "Button"),    need("lvTitle_LabelBMFont", "LabelBMFont"),
+      need("lvD_TextArea", "TextArea"),    need("lv1D_TextArea", "TextArea"),
+      need("needLv_Label", "Label"),       need("needgold_Label", "Label"),
+      need("lock_ImageView", "ImageView"),
+  };
+  for (int grade = 0; grade <= 5; ++grade)
+    w.push_back(need(name + std::to_string(grade) + "_ImageView", "ImageView"));
+  return w;
+}
+
+std::vector<WidgetNeed> mineMenuWidgets() {
+  std::vector<WidgetNeed> w = buildingWidgets("mine");
+  for (const char* b : {"draw_Button", "complete_Button"}) w.push_back(need(b, "Button"));
+  w.push_back(need("time_Label", "Label"));
+  w.push_back(need("stuff_ImageView", "ImageView"));
+  return w;
+}
+
+std::vector<WidgetNeed> nestMenuWidgets() {
+  std::vector<WidgetNeed> w = buildingWidgets("nest");
+  for (const char* b : {"refresh_Button", "complete_Button"}) w.push_back(need(b, "Button"));
+  w.push_back(need("time_Label", "Label"));
+  for (int n = 1; n <= 4; ++n) {
+    if (n > 1) w.push_back(need(numbered("lock_Button", n), "Button"));
+    w.push_back(need(numbered("buy_Button", n), "Button"));
+    w.push_back(need(numbered("value_Label", n), "Label"));
+    w.push_back(need(numbered("head_ImageView", n), "ImageView"));
+  }
+  w.push_back(need("tutorial_ImageView1", "ImageView"));
+  w.push_back(need("tutorial_ImageView2", "ImageView"));
+  return w;
+}
+
+std::vector<WidgetNeed> everyDayMenuWidgets() {
+  std::vector<WidgetNeed> w = {need("close_Button", "Button")};
+  for (int i = 1; i <= 7; ++i) {
+    std::vector<WidgetNeed> marks;
+    for (const char* m : {"received_ImageView", "notoday_ImageView", "today_ImageView"})
+      marks.push_back(need(m, "Widget", {}, Find::kChild));
+    w.push_back(need("day_Panel_" + std::to_string(i), "Panel", marks));
   }
   return w;
 }
@@ -495,6 +544,25 @@ const std::vector<LayoutNeed>& layoutNeeds() {
        {need("pveLose_Panel", "Panel",
              {need("exit_Button", "Button"), need("reborn_Button", "Button"),
               need("notice_TextArea", "Label")})}},
+      {"Export/UI/MineMenu.ExportJson", "the mine", mineMenuWidgets()},
+      {"Export/UI/NestMenu.ExportJson", "the nest", nestMenuWidgets()},
+      {"Export/UI/StoreMenu.ExportJson",
+       "the storage",
+       {need("store_Panel", "Panel",
+             {need("roomVolume_LabelBMFont", "LabelBMFont"), need("buyStore_Button", "Button"),
+              need("cancelSell_Button", "Button"), need("sellMonster_Button", "Button"),
+              need("confirm_Button", "Button")})}},
+      {"Export/UI/BuyGoldMenu.ExportJson",
+       "the gold exchange",
+       {need("number_Label", "Label"), need("gold_Label", "Label"), need("diamond_Label", "Label"),
+        need("change_Button", "Button"), need("close_Button", "Button")}},
+      {"Export/UI/EveryDayMenu.ExportJson", "the daily reward", everyDayMenuWidgets()},
+      {"Export/UI/GiftMenu.ExportJson",
+       "the gift popup",
+       {need("close_Button", "Button"), need("recieve_Button_2", "Button"),
+        need("recieve_Button_7", "Button"), need("recieved_Button_2", "Button"),
+        need("recieved_Button_7", "Button"), need("time_Label_2", "Label"),
+        need("time_Label_7", "Label")}},
       {Confirm::kLayoutFile,
        "the dialog",
        {need("note_Label", "Label"), need("confirm_Button", "Button"),
@@ -543,14 +611,17 @@ std::vector<ArmatureNeed> fixedArmatureNeeds() {
                              "animation_main_mine_tips", "animation_main_pvp_click"}) {
     out.push_back(armature(effectFile(placed), hub, placed));
   }
-  out.push_back(armature(effectFile("draw"), "the mine", "draw", {"Animation1"}));
+  // The mine pays its reward when the draw ends; the nest rebuilds on the first event.
+  out.push_back(armature(effectFile("draw"), "the mine", "draw", {"Animation1"}, {"Animation1"}));
   out.push_back(armature(effectFile("hammer_build"), "the building popups", "hammer_build",
                          {"hammer_build"}));
   out.push_back(armature(effectFile("round"), "the feeding and team screens", "round", {"round"}));
   out.push_back(armature(effectFile("feed_pointeffect"), "the feeding screen", "feed_pointeffect",
                          {"feed_pointeffect"}));
-  out.push_back(armature(effectFile("refresh_monster"), "the nest", "refresh_monster"));
-  out.push_back(armature(effectFile("refresh_UI"), "the nest", "refresh_UI"));
+  out.push_back(armature(effectFile("refresh_monster"), "the nest", "refresh_monster",
+                         {"refresh_monster"}, {"refresh_monster"}));
+  out.push_back(
+      armature(effectFile("refresh_UI"), "the nest", "refresh_UI", {"refresh_UI"}, {"refresh_UI"}));
   // Whatever else a screen preloads has to be there and readable.
   for (const char* screen : {"FightMenu", "MainMenu", "LoginMenu"}) {
     for (const std::string& file : ViewPopupHelper::menuArmatureFiles(screen)) {
@@ -583,7 +654,14 @@ std::vector<Violation> check(const std::string& resourceDirectory) {
   }
 
   Sheets sheets = readSheets(sink, resourceDir);
-  checkFrames(sink, sheets, battleFrames(species));
+  std::vector<FrameNeed> frames = battleFrames(species);
+  for (int row = 0; row < rules::kMineRows; ++row) {
+    const std::string picture = rules::prizeLook(rules::minePrize(row)->text).picture;
+    if (std::none_of(frames.begin(), frames.end(),
+                     [&](const FrameNeed& f) { return f.frame == picture; }))
+      frames.push_back({picture, "the mine's reward"});
+  }
+  checkFrames(sink, sheets, frames);
 
   std::set<std::string> decorations;
   for (int n = 1; n <= kChapters; ++n) {
