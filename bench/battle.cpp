@@ -1,7 +1,7 @@
-// Whole headless campaign battles through BattleRunner, the way longgu-sim fights them: the real
-// battle scene, frame by frame, until its end. Each iteration is one battle with the next seed,
-// so the mix of outcomes and lengths is the designers' Monte Carlo mix. Reported as battles and
-// frames per second of one core.
+// Whole campaign battles the way longgu-sim fights them: on the battle core, frame by frame,
+// until the end (and, for comparison, through the battle scene on the headless back end). Each
+// iteration is one battle with the next seed, so the mix of outcomes and lengths is the
+// designers' Monte Carlo mix. Reported as battles and frames per second of one core.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -40,7 +40,7 @@ std::vector<std::string> newPlayerTeam() {
   return team;
 }
 
-void runBattles(benchmark::State& state, BattleSetup setup) {
+void runBattles(benchmark::State& state, BattleSetup setup, bool scene = false) {
   BattleRunner& r = runner();
   if (!r.ready()) {
     state.SkipWithError(("cannot load the data files: " + r.error()).c_str());
@@ -52,8 +52,15 @@ void runBattles(benchmark::State& state, BattleSetup setup) {
   }
   uint64_t frames = 0, victories = 0;
   setup.seed = 1;
+  battle::Setup core;
+  std::string error;
+  if (!r.coreSetup(setup, core, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   for (auto _ : state) {
-    BattleResult result = r.run(setup);
+    core.seed = setup.seed;
+    BattleResult result = scene ? r.runScene(setup) : r.runPrepared(core, setup);
     if (result.outcome == "error") {
       state.SkipWithError(result.error.c_str());
       return;
@@ -77,7 +84,50 @@ void BM_MidCampaignBattle(benchmark::State& state) {
   setup.team = midCampaignTeam();
   runBattles(state, setup);
 }
-BENCHMARK(BM_MidCampaignBattle)->ArgName("speed")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MidCampaignBattle)->ArgName("speed")->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The same battles through the battle scene (the path the core replaced), for comparison.
+void BM_MidCampaignBattleScene(benchmark::State& state) {
+  BattleSetup setup;
+  setup.stage = 60;
+  setup.speed = static_cast<int>(state.range(0));
+  setup.team = midCampaignTeam();
+  runBattles(state, setup, true);
+}
+BENCHMARK(BM_MidCampaignBattleScene)->ArgName("speed")->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The core alone: set-up and frames to the end, no runner, no log, no tallies.
+void BM_MidCampaignCoreSteps(benchmark::State& state) {
+  BattleRunner& r = runner();
+  BattleSetup setup;
+  setup.stage = 60;
+  setup.speed = static_cast<int>(state.range(0));
+  setup.team = midCampaignTeam();
+  battle::Setup core;
+  std::string error;
+  if (!r.ready() || !r.coreSetup(setup, core, error)) {
+    state.SkipWithError(error.empty() ? r.error().c_str() : error.c_str());
+    return;
+  }
+  battle::State s;
+  battle::Events events;
+  events.reserve(256);
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    ++core.seed;
+    battle::init(s, core, events);
+    while (s.outcome == battle::Outcome::kNone && s.frame < 100000) {
+      battle::advance(s, events, 100000);
+      events.clear();
+    }
+    frames += s.frame;
+    benchmark::DoNotOptimize(s.fightTick);
+  }
+  const auto battles = static_cast<double>(state.iterations());
+  state.counters["battles/s"] = benchmark::Counter(battles, benchmark::Counter::kIsRate);
+  state.counters["frames/battle"] = static_cast<double>(frames) / battles;
+}
+BENCHMARK(BM_MidCampaignCoreSteps)->ArgName("speed")->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_NewPlayerStage1(benchmark::State& state) {
   runner();  // the profile's default team reads the species table
@@ -86,7 +136,7 @@ void BM_NewPlayerStage1(benchmark::State& state) {
   setup.team = newPlayerTeam();
   runBattles(state, setup);
 }
-BENCHMARK(BM_NewPlayerStage1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewPlayerStage1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -73,7 +73,10 @@ bool ParticleSystem::parseDescriptor(const std::string& file, const std::string&
       fail(w, "\"life\" must be above 0 and \"lifeVariance\" not negative");
     }
     d.emissionRate = static_cast<float>(number(doc, "emissionRate", w));
-    if (d.emissionRate < 0) fail(w, "\"emissionRate\" must not be negative");
+    if (!(d.emissionRate >= 0 && d.emissionRate <= ParticleDescriptor::kMaxEmissionRate)) {
+      fail(w, "\"emissionRate\" must be 0.." +
+                  std::to_string(static_cast<int>(ParticleDescriptor::kMaxEmissionRate)));
+    }
     d.startColor = readColor(doc, "startColor", w, {1, 1, 1, 1});
     d.startColorVariance = readVariance(doc, "startColorVariance", w);
     d.endColor = readColor(doc, "endColor", w, {d.startColor.r, d.startColor.g, d.startColor.b, 0});
@@ -240,9 +243,13 @@ void ParticleSystem::update(float dt) {
     size_t room = static_cast<size_t>(desc_.maxParticles) -
                   std::min(particles_.size(), static_cast<size_t>(desc_.maxParticles));
     if (ParticleBatchNode* b = batch()) room = std::min(room, b->roomLeft());
-    size_t want = static_cast<size_t>(emitCounter_ + kTimeEpsilon);
+    // Capped before the conversion: no more than the room can ever be emitted at once.
+    const double owed = std::min(emitCounter_ + kTimeEpsilon, static_cast<double>(room) + 1.0);
+    size_t want = static_cast<size_t>(owed);
     size_t n = std::min(want, room);
-    emitCounter_ -= static_cast<double>(want);  // particles without room are not owed later
+    // Particles without room are not owed later.
+    emitCounter_ =
+        owed < emitCounter_ + kTimeEpsilon ? 0.0 : emitCounter_ - static_cast<double>(want);
     if (emitCounter_ < 0) emitCounter_ = 0;
     emit(n);
     if (desc_.duration >= 0 && elapsed_ + kTimeEpsilon >= desc_.duration) stopSystem();

@@ -27,8 +27,10 @@ struct Color4F {
 
 struct ParticleDescriptor {
   std::string file;
-  std::string texture;      // picture of one particle; "" draws a placeholder dot
-  float duration = -1;      // seconds of emission; -1 for ever
+  std::string texture;  // picture of one particle; "" draws a placeholder dot
+  float duration = -1;  // seconds of emission; -1 for ever
+  // Above any effect's need; a descriptor beyond it is refused.
+  static constexpr float kMaxEmissionRate = 100000;
   float emissionRate = 10;  // particles per second
   int maxParticles = 100;   // alive at once
   float life = 1, lifeVariance = 0;

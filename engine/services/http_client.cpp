@@ -2,15 +2,23 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <string_view>
 #include <thread>
 
 #include "engine/services/log.h"
 
 namespace eng {
+
+namespace {
+std::string tooLong(size_t limit) {
+  return "answer body larger than " + std::to_string(limit) + " bytes";
+}
+}  // namespace
 
 // ---- libcurl transport ----------------------------------------------------------------------
 
@@ -45,8 +53,14 @@ class CurlTransport : public HttpTransport {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    Sink sink{&response.data, maxBodyBytes()};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlTransport::onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.data);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CurlTransport::onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
+    if (sink.limit > 0) {
+      curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+    }
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlTransport::onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
@@ -61,8 +75,14 @@ class CurlTransport : public HttpTransport {
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     response.responseCode = code;
-    if (rc != CURLE_OK) {
+    if (sink.overflow || rc == CURLE_FILESIZE_EXCEEDED) {
+      response.errorBuffer = tooLong(sink.limit);
+      response.data.clear();
+    } else if (rc != CURLE_OK) {
       response.errorBuffer = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
+    } else if (!sink.headersEnded) {
+      // A status line and then a close: nothing says the answer was complete.
+      response.errorBuffer = "truncated answer: the connection closed inside the headers";
     } else if (code < 200 || code > 299) {
       response.errorBuffer = "HTTP response code " + std::to_string(code);
     } else {
@@ -76,9 +96,32 @@ class CurlTransport : public HttpTransport {
   void cancel() override { cancelled_ = true; }
 
  private:
+  struct Sink {
+    std::string* data;
+    size_t limit;  // 0: none
+    bool overflow = false;
+    bool headersEnded = false;
+  };
   static size_t onData(char* ptr, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(ptr, size * count);
-    return size * count;
+    auto* sink = static_cast<Sink*>(user);
+    const size_t n = size * count;
+    if (sink->limit > 0 && n > sink->limit - std::min(sink->limit, sink->data->size())) {
+      sink->overflow = true;
+      return 0;  // ends the transfer with a write error
+    }
+    sink->data->append(ptr, n);
+    return n;
+  }
+  static size_t onHeader(char* ptr, size_t size, size_t count, void* user) {
+    const size_t n = size * count;
+    auto* sink = static_cast<Sink*>(user);
+    // A status line opens a header block (an interim "100 Continue" has one of its own); the
+    // blank line ends it.
+    if (n >= 5 && std::string_view(ptr, 5) == "HTTP/") sink->headersEnded = false;
+    if ((n == 2 && ptr[0] == '\r' && ptr[1] == '\n') || (n == 1 && ptr[0] == '\n')) {
+      sink->headersEnded = true;
+    }
+    return n;
   }
   static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<CurlTransport*>(user)->cancelled_ ? 1 : 0;
@@ -138,6 +181,7 @@ struct HttpClient::Impl {
   std::atomic<bool> hasWorker{false};
   long connectTimeoutMs = 10000;
   long totalTimeoutMs = 30000;
+  size_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;
 
   bool isIdle() const { return queue.empty() && !running; }
 
@@ -152,6 +196,8 @@ struct HttpClient::Impl {
       std::shared_ptr<HttpTransport> t = transport;
       const long connectMs = connectTimeoutMs;
       const long totalMs = totalTimeoutMs;
+      const size_t maxBody = maxBodyBytes;
+      t->setMaxBodyBytes(maxBody);
       running = true;
       lock.unlock();
 
@@ -166,6 +212,12 @@ struct HttpClient::Impl {
         response.errorBuffer = "transport error";
       }
       response.request = std::move(job.request);
+      if (maxBody > 0 && response.data.size() > maxBody) {
+        response.succeed = false;
+        response.data.clear();
+        response.data.shrink_to_fit();
+        response.errorBuffer = tooLong(maxBody);
+      }
 
       lock.lock();
       running = false;
@@ -211,6 +263,11 @@ void HttpClient::setTimeouts(long connectTimeoutMs, long totalTimeoutMs) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->connectTimeoutMs = connectTimeoutMs > 0 ? connectTimeoutMs : 0;
   impl_->totalTimeoutMs = totalTimeoutMs > 0 ? totalTimeoutMs : 0;
+}
+
+void HttpClient::setMaxBodyBytes(size_t bytes) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->maxBodyBytes = bytes;
 }
 
 void HttpClient::send(HttpRequest request, HttpCallback callback) {

@@ -3,7 +3,9 @@
 // answers are handed to their callbacks on the main thread, inside the frame loop, by
 // dispatchFinished() (the director calls it at the start of each frame).
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,6 +43,14 @@ class HttpTransport {
                                long totalTimeoutMs) = 0;
   // Asks a perform() in progress on another thread to give up soon (used by shutdown).
   virtual void cancel() {}
+
+  // Longest answer body a transport should take in (0: no limit); the client sets it before
+  // each perform() and fails any longer answer itself as well.
+  void setMaxBodyBytes(size_t n) { maxBodyBytes_.store(n); }
+  size_t maxBodyBytes() const { return maxBodyBytes_.load(); }
+
+ private:
+  std::atomic<size_t> maxBodyBytes_{0};
 };
 
 // The real transport (http and https only). Requests are never retried.
@@ -58,6 +68,10 @@ class HttpClient {
   std::shared_ptr<HttpTransport> exchangeTransport(std::shared_ptr<HttpTransport> transport);
   // Milliseconds, 0 for no limit; defaults 10000 and 30000. Applies to requests not yet started.
   void setTimeouts(long connectTimeoutMs, long totalTimeoutMs);
+  // An answer whose body is longer fails as a network error ("answer body larger than N
+  // bytes"), so that a hostile or broken server cannot fill the memory; 0 for no limit.
+  static constexpr size_t kDefaultMaxBodyBytes = 4u << 20;
+  void setMaxBodyBytes(size_t bytes);
 
   // Queues the request for the worker thread (started on the first send).
   void send(HttpRequest request, HttpCallback callback);

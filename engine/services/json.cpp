@@ -55,7 +55,96 @@ void lineAndColumn(const std::string& text, size_t byte, size_t& line, size_t& c
   }
 }
 
+// The byte at which the nesting first exceeds `limit` (strings and comments skipped).
+size_t depthLimitOffset(const std::string& text, size_t limit) {
+  size_t depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      i = text.find("*/", i + 2);
+      if (i == std::string::npos) return text.size();
+      ++i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
+    }
+  }
+  return text.size();
+}
+
+// The reader's own reason without its "[json.exception...] parse error at ...: " prefix, and
+// with the token it quotes ("last read: '...'") cut to an excerpt.
+std::string shortReason(const std::string& what) {
+  std::string reason = what;
+  if (reason.rfind("[json.exception.", 0) == 0) {
+    if (auto pos = reason.find("] "); pos != std::string::npos) reason = reason.substr(pos + 2);
+  }
+  if (reason.rfind("parse error", 0) == 0) {
+    if (auto pos = reason.find(": "); pos != std::string::npos) reason = reason.substr(pos + 2);
+  }
+  const std::string marker = "last read: '";
+  if (auto pos = reason.find(marker); pos != std::string::npos) {
+    const size_t start = pos + marker.size();
+    const size_t end = reason.rfind('\'');
+    const std::string token =
+        end != std::string::npos && end >= start ? reason.substr(start, end - start) : "";
+    reason = reason.substr(0, start) + textExcerpt(token) + "'";
+  }
+  return textExcerpt(reason, 200);
+}
+
+// The reader's DOM builder with a bound on nesting and the first error kept (with its byte
+// position, which number overflows do not carry in their exception text).
+struct BoundedSax : nlohmann::detail::json_sax_dom_parser<Json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+  explicit BoundedSax(Json& root) : Base(root, false) {}
+
+  bool start_object(std::size_t n) { return enter() && Base::start_object(n); }
+  bool end_object() {
+    --depth;
+    return Base::end_object();
+  }
+  bool start_array(std::size_t n) { return enter() && Base::start_array(n); }
+  bool end_array() {
+    --depth;
+    return Base::end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t pos, const std::string&, const Exception& ex) {
+    failed = true;
+    position = pos;
+    reason = shortReason(ex.what());
+    return false;
+  }
+
+  bool enter() {
+    if (++depth <= JsonValue::kMaxDepth) return true;
+    failed = tooDeep = true;
+    return false;
+  }
+
+  size_t depth = 0;
+  bool failed = false;
+  bool tooDeep = false;
+  size_t position = 0;
+  std::string reason;
+};
+
 }  // namespace
+
+std::string textExcerpt(const std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t cut = maxBytes;
+  // Back up over UTF-8 continuation bytes so that no character is split.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) --cut;
+  return text.substr(0, cut) + "...";
+}
 
 JsonValue::JsonValue() = default;
 JsonValue::~JsonValue() = default;
@@ -66,27 +155,36 @@ JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
 JsonValue::JsonValue(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
 
 bool JsonValue::parse(const std::string& text, JsonValue& out, std::string& error) {
+  auto doc = std::make_shared<Json>();
+  BoundedSax sax(*doc);
+  bool ok = false;
   try {
     // Comments are allowed in data files and skipped.
-    auto doc = std::make_shared<const Json>(Json::parse(text, nullptr, true, true));
+    ok = Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, true, true);
+  } catch (const std::exception& e) {
+    // Only resource limits (an object or array too large to hold) end up here.
+    sax.failed = true;
+    sax.position = text.size();
+    sax.reason = textExcerpt(e.what(), 120);
+  }
+  if (ok && !sax.failed) {
     auto impl = std::make_shared<Impl>();
     impl->node = doc.get();
     impl->doc = std::move(doc);
     out = JsonValue(std::move(impl));
     error.clear();
     return true;
-  } catch (const Json::parse_error& e) {
-    size_t line = 0, column = 0;
-    lineAndColumn(text, e.byte, line, column);
-    // nlohmann's text starts with "[json.exception.parse_error.N] parse error at ...: ";
-    // keep only the reason after the last ": " of its prefix.
-    std::string reason = e.what();
-    if (auto pos = reason.find(": "); pos != std::string::npos) reason = reason.substr(pos + 2);
-    error = "JSON parse error at line " + std::to_string(line) + ", column " +
-            std::to_string(column) + ": " + reason;
-  } catch (const std::exception& e) {
-    error = std::string("JSON parse error: ") + e.what();
   }
+  size_t byte = sax.position;
+  std::string reason = sax.reason;
+  if (sax.tooDeep) {
+    byte = depthLimitOffset(text, kMaxDepth) + 1;
+    reason = "nested deeper than " + std::to_string(kMaxDepth) + " arrays or objects";
+  }
+  size_t line = 0, column = 0;
+  lineAndColumn(text, byte, line, column);
+  error = "JSON parse error at line " + std::to_string(line) + ", column " +
+          std::to_string(column) + ": " + reason;
   out = JsonValue();
   return false;
 }

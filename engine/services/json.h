@@ -21,8 +21,13 @@ class JsonValue {
   JsonValue(JsonValue&&) noexcept;
   JsonValue& operator=(JsonValue&&) noexcept;
 
+  // Deepest nesting of arrays and objects a document may have: values are walked recursively
+  // (dump, the layout reader), so hostile input must not be able to exhaust the stack.
+  static constexpr size_t kMaxDepth = 256;
+
   // Parses a whole document (comments are skipped). On failure returns false, sets `out` to
-  // null and `error` to "JSON parse error at line L, column C: <reason>".
+  // null and `error` to "JSON parse error at line L, column C: <reason>"; the reason quotes
+  // at most a short excerpt of the offending token.
   static bool parse(const std::string& text, JsonValue& out, std::string& error);
   // Reads a file through the search paths and parses it; the error names the file:
   // "\"name\": file not found" or "\"name\": JSON parse error at line L, column C: ...".
@@ -69,6 +74,10 @@ class JsonValue {
   explicit JsonValue(std::shared_ptr<const Impl> impl);
   std::shared_ptr<const Impl> impl_;
 };
+
+// At most `maxBytes` of `text` (cut on a UTF-8 character boundary), "..." marking a cut; for
+// error texts that quote outside input.
+std::string textExcerpt(const std::string& text, size_t maxBytes = 40);
 
 // Escapes a text for use inside a JSON string literal (quotes, backslash, control characters).
 std::string jsonEscape(const std::string& text);

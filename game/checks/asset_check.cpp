@@ -23,12 +23,12 @@
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_field.h"
-#include "game/rules/mine.h"
 #include "game/screens/battle/fight_menu.h"
 #include "game/screens/battle/lost_menu.h"
 #include "game/screens/battle/win_menu.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/view_popup_helper.h"
+#include "game/rules/mine.h"
 #include "game/services/helper.h"
 
 namespace assetcheck {
@@ -88,101 +88,32 @@ WidgetNeed need(std::string name, std::string kind, std::vector<WidgetNeed> chil
   return {std::move(name), std::move(kind), find, std::move(children)};
 }
 
-std::string numbered(const std::string& stem, int i) { return stem + std::to_string(i); }
-
-std::vector<WidgetNeed> fightMenuWidgets() {
-  std::vector<WidgetNeed> headPanel = {
-      need("head_ImageView", "ImageView"),
-      need("hp_LoadingBar", "LoadingBar"),
-      need("speed_LoadingBar", "LoadingBar"),
-      need("monsterName_TextArea", "TextArea"),
-  };
-  for (int i = 1; i <= 3; ++i)
-    headPanel.push_back(need(numbered("debuff_ImageView", i), "ImageView"));
-  std::vector<WidgetNeed> panels;
-  for (const char* side : {"friend", "enemy"}) {
-    for (int s = 1; s <= 4; ++s) {
-      panels.push_back(need(numbered(side, s) + "_Panel", "Panel", headPanel));
+// A screen's widget table as a tree of lookups: a path's first step is sought anywhere in the
+// layout, each later one among the direct children, as the kit binds them.
+LayoutNeed fromTable(const kit::LayoutWidgets& table, std::string user) {
+  LayoutNeed layout{eng::LayoutReader::pathForScreen(table.layout), std::move(user), {}};
+  for (const kit::WidgetName& w : table.widgets) {
+    std::vector<WidgetNeed>* level = &layout.widgets;
+    for (size_t from = 0, step = 0;; ++step) {
+      const size_t slash = w.name.find('/', from);
+      const bool last = slash == std::string::npos;
+      const std::string part = w.name.substr(from, last ? std::string::npos : slash - from);
+      const std::string kind = w.kind.empty() ? "Widget" : w.kind;
+      auto it = std::find_if(level->begin(), level->end(),
+                             [&](const WidgetNeed& n) { return n.name == part; });
+      if (it == level->end()) {
+        level->push_back(
+            need(part, last ? kind : "Widget", {}, step == 0 ? Find::kSeek : Find::kChild));
+        it = level->end() - 1;
+      } else if (last) {
+        it->kind = kind;
+      }
+      if (last) break;
+      level = &it->children;
+      from = slash + 1;
     }
   }
-  return {
-      need("fight_Panel", "Panel", panels), need("surrender_Button", "Button"),
-      need("x1_Button", "Button"),          need("x2_Button", "Button"),
-      need("x3_Button", "Button"),          need("time_LabelBMFont", "LabelBMFont"),
-  };
-}
-
-std::vector<WidgetNeed> victoryMenuWidgets() {
-  std::vector<WidgetNeed> w = {
-      need("confirm_Button", "Button"),
-      need("gold_Label", "Label"),
-      need("exp_Label", "Label"),
-      need("level_Label", "Label"),
-      need("exp_LoadingBar", "LoadingBar"),
-      // The player's level-up mark; the heads hold marks of the same name.
-      need("levelUp_ImageView", "Widget", {}, Find::kSeekOutsideHeads),
-  };
-  for (int i = 1; i <= WinMenu::kRewardSlots; ++i) {
-    w.push_back(need(numbered("head_Image", i), "ImageView",
-                     {need("evolution_ImageView", "Widget", {}, Find::kChild),
-                      need("levelUp_ImageView", "Widget", {}, Find::kChild)}));
-    w.push_back(need(numbered("monsterExp_Label", i), "Label"));
-    w.push_back(need(numbered("stuff_ImageView", i), "ImageView"));
-  }
-  // Faded in by the reveal.
-  for (const char* name : {"goldTitle_Label", "goldIcon_ImageView", "expTitle_Label",
-                           "expIcon_ImageView", "monsterTitle_Label", "reward_ImageView"}) {
-    w.push_back(need(name, "Widget"));
-  }
-  return w;
-}
-
-// The build and upgrade widgets every building popup shares, with its pictures name0..name5.
-std::vector<WidgetNeed> buildingWidgets(const std::string& name) {
-  std::vector<WidgetNeed> w = {
-      need("close_Button", "Button"),      need("build_Button", "Button"),
-      need("upgrade_Button", "Button"),    need("lvTitle_LabelBMFont", "LabelBMFont"),
-      need("lvD_TextArea", "TextArea"),    need("lv1D_TextArea", "TextArea"),
-      need("needLv_Label", "Label"),       need("needgold_Label", "Label"),
-      need("lock_ImageView", "ImageView"),
-  };
-  for (int grade = 0; grade <= 5; ++grade)
-    w.push_back(need(name + std::to_string(grade) + "_ImageView", "ImageView"));
-  return w;
-}
-
-std::vector<WidgetNeed> mineMenuWidgets() {
-  std::vector<WidgetNeed> w = buildingWidgets("mine");
-  for (const char* b : {"draw_Button", "complete_Button"}) w.push_back(need(b, "Button"));
-  w.push_back(need("time_Label", "Label"));
-  w.push_back(need("stuff_ImageView", "ImageView"));
-  return w;
-}
-
-std::vector<WidgetNeed> nestMenuWidgets() {
-  std::vector<WidgetNeed> w = buildingWidgets("nest");
-  for (const char* b : {"refresh_Button", "complete_Button"}) w.push_back(need(b, "Button"));
-  w.push_back(need("time_Label", "Label"));
-  for (int n = 1; n <= 4; ++n) {
-    if (n > 1) w.push_back(need(numbered("lock_Button", n), "Button"));
-    w.push_back(need(numbered("buy_Button", n), "Button"));
-    w.push_back(need(numbered("value_Label", n), "Label"));
-    w.push_back(need(numbered("head_ImageView", n), "ImageView"));
-  }
-  w.push_back(need("tutorial_ImageView1", "ImageView"));
-  w.push_back(need("tutorial_ImageView2", "ImageView"));
-  return w;
-}
-
-std::vector<WidgetNeed> everyDayMenuWidgets() {
-  std::vector<WidgetNeed> w = {need("close_Button", "Button")};
-  for (int i = 1; i <= 7; ++i) {
-    std::vector<WidgetNeed> marks;
-    for (const char* m : {"received_ImageView", "notoday_ImageView", "today_ImageView"})
-      marks.push_back(need(m, "Widget", {}, Find::kChild));
-    w.push_back(need("day_Panel_" + std::to_string(i), "Panel", marks));
-  }
-  return w;
+  return layout;
 }
 
 // ---- widget kinds ----
@@ -220,13 +151,11 @@ bool hasKind(const eng::Widget* w, const std::string& kind) {
 
 // Every widget the screen's lookup could return, in the order it searches (depth first, the
 // first one wins).
-void collect(const eng::Node* node, const std::string& name, bool skipHeads,
-             std::vector<eng::Widget*>& out) {
+void collect(const eng::Node* node, const std::string& name, std::vector<eng::Widget*>& out) {
   for (const auto& c : node->getChildren()) {
     auto* w = dynamic_cast<eng::Widget*>(c.get());
     if (w && w->getName() == name) out.push_back(w);
-    if (skipHeads && w && w->getName().rfind("head_Image", 0) == 0) continue;
-    collect(c.get(), name, skipHeads, out);
+    collect(c.get(), name, out);
   }
 }
 
@@ -235,10 +164,7 @@ std::vector<eng::Widget*> lookUp(eng::Widget* scope, const WidgetNeed& n) {
   switch (n.find) {
     case Find::kSeek:
       if (scope->getName() == n.name) found.push_back(scope);
-      collect(scope, n.name, false, found);
-      break;
-    case Find::kSeekOutsideHeads:
-      collect(scope, n.name, true, found);
+      collect(scope, n.name, found);
       break;
     case Find::kChild:
       for (eng::Widget* c : scope->getWidgetChildren())
@@ -537,36 +463,10 @@ std::string decorationParticles(int n) {
 
 const std::vector<LayoutNeed>& layoutNeeds() {
   static const std::vector<LayoutNeed> needs = {
-      {eng::LayoutReader::pathForScreen(FightMenu::kScreen), "the battle", fightMenuWidgets()},
-      {WinMenu::kLayoutFile, "the victory menu", victoryMenuWidgets()},
-      {LostMenu::kLayoutFile,
-       "the defeat menu",
-       {need("pveLose_Panel", "Panel",
-             {need("exit_Button", "Button"), need("reborn_Button", "Button"),
-              need("notice_TextArea", "Label")})}},
-      {"Export/UI/MineMenu.ExportJson", "the mine", mineMenuWidgets()},
-      {"Export/UI/NestMenu.ExportJson", "the nest", nestMenuWidgets()},
-      {"Export/UI/StoreMenu.ExportJson",
-       "the storage",
-       {need("store_Panel", "Panel",
-             {need("roomVolume_LabelBMFont", "LabelBMFont"), need("buyStore_Button", "Button"),
-              need("cancelSell_Button", "Button"), need("sellMonster_Button", "Button"),
-              need("confirm_Button", "Button")})}},
-      {"Export/UI/BuyGoldMenu.ExportJson",
-       "the gold exchange",
-       {need("number_Label", "Label"), need("gold_Label", "Label"), need("diamond_Label", "Label"),
-        need("change_Button", "Button"), need("close_Button", "Button")}},
-      {"Export/UI/EveryDayMenu.ExportJson", "the daily reward", everyDayMenuWidgets()},
-      {"Export/UI/GiftMenu.ExportJson",
-       "the gift popup",
-       {need("close_Button", "Button"), need("recieve_Button_2", "Button"),
-        need("recieve_Button_7", "Button"), need("recieved_Button_2", "Button"),
-        need("recieved_Button_7", "Button"), need("time_Label_2", "Label"),
-        need("time_Label_7", "Label")}},
-      {Confirm::kLayoutFile,
-       "the dialog",
-       {need("note_Label", "Label"), need("confirm_Button", "Button"),
-        need("cancel_Button", "Button")}},
+      fromTable(FightMenu::widgetTable().names(), "the battle"),
+      fromTable(WinMenu::widgetTable().names(), "the victory menu"),
+      fromTable(LostMenu::widgetTable().names(), "the defeat menu"),
+      fromTable(Confirm::widgetTable().names(), "the dialog"),
   };
   return needs;
 }

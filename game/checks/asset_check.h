@@ -2,9 +2,9 @@
 // The asset check: every layout, widget, armature, movement, sprite frame and particle file the
 // game looks up by name is in the content. A missing one never crashes the game (it shows a
 // placeholder or a fallback screen), so only this check tells that the content is incomplete.
-// Names come from the game's own tables where it has them (the screens' preload lists, the
-// layout files of the battle, its results and the dialog) and, for everything formed from a
-// species, from the species file of the content being checked.
+// Names come from the game's own tables where it has them (the screens' preload lists and
+// widget tables) and, for everything formed from a species, from the species file of the
+// content being checked.
 
 #include <string>
 #include <vector>
@@ -17,9 +17,8 @@ using contentcheck::Violation;
 
 // How a screen finds a widget inside the one it found before.
 enum class Find {
-  kSeek,              // anywhere below, the widget itself included (seekWidgetByName)
-  kChild,             // a direct child (getChildByName)
-  kSeekOutsideHeads,  // anywhere below, but not inside the "head_Image" widgets (victory menu)
+  kSeek,   // anywhere below, the widget itself included (seekWidgetByName)
+  kChild,  // a direct child (getChildByName)
 };
 
 struct WidgetNeed {
@@ -44,7 +43,8 @@ struct ArmatureNeed {
   std::vector<std::string> mustEnd;
 };
 
-// The layouts the game's screens load and the widgets they look up.
+// The layouts the game's screens load and the widgets they look up: the screens' own widget
+// tables.
 const std::vector<LayoutNeed>& layoutNeeds();
 // The armatures whose names do not depend on the species table.
 std::vector<ArmatureNeed> fixedArmatureNeeds();

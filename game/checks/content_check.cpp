@@ -14,6 +14,7 @@
 #include "engine/services/json.h"
 #include "game/model/decimal.h"
 #include "game/model/game_type.h"
+#include "game/rules/battle/species_rules.h"
 #include "game/screens/ui/view_popup_helper.h"
 #include "game/services/helper.h"
 
@@ -139,20 +140,23 @@ void checkKeys(Sink& sink, const eng::JsonValue& row, int index, const std::vect
     eng::JsonValue v = row[rule.key];
     switch (rule.kind) {
       case Kind::Text:
-        if (!v.isString()) sink.add(index, rule.key, "must be a text, found " + v.dump());
+        if (!v.isString())
+          sink.add(index, rule.key, "must be a text, found " + eng::textExcerpt(v.dump()));
         break;
       case Kind::Int:
         if (!v.isNumber()) {
-          sink.add(index, rule.key, "must be a whole number, found " + v.dump());
+          sink.add(index, rule.key, "must be a whole number, found " + eng::textExcerpt(v.dump()));
         } else if (v.type() == eng::JsonValue::Type::Double &&
                    std::floor(v.asDouble()) != v.asDouble()) {
-          sink.add(index, rule.key, "must be a whole number, found " + v.dump());
+          sink.add(index, rule.key, "must be a whole number, found " + eng::textExcerpt(v.dump()));
         } else if (v.asDouble() > 2147483647.0 || v.asDouble() < -2147483648.0) {
-          sink.add(index, rule.key, "must be a whole number the game can hold, found " + v.dump());
+          sink.add(index, rule.key,
+                   "must be a whole number the game can hold, found " + eng::textExcerpt(v.dump()));
         }
         break;
       case Kind::Real:
-        if (!v.isNumber()) sink.add(index, rule.key, "must be a number, found " + v.dump());
+        if (!v.isNumber())
+          sink.add(index, rule.key, "must be a number, found " + eng::textExcerpt(v.dump()));
         break;
     }
   }
@@ -180,7 +184,7 @@ RawTable readRaw(Sink& sink, const std::string& path, const char* marker,
     int index = static_cast<int>(i);
     eng::JsonValue row = raw.root[i];
     if (!row.isObject()) {
-      sink.add(index, "", "a row must be an object, found " + row.dump());
+      sink.add(index, "", "a row must be an object, found " + eng::textExcerpt(row.dump()));
       continue;
     }
     eng::JsonValue m = row[marker];
@@ -293,40 +297,8 @@ eng::RefPtr<eng::RefArray<CreatureBaseData>> creaturesFromRaw(const RawTable& ra
     eng::JsonValue row = raw.row(i);
     if (!row.isObject()) continue;
     auto d = eng::make<CreatureBaseData>();
-    d->name = row["名称"].asString();
-    d->nameEn = row["英文名称"].asString();
-    d->id = intOf(row, "怪编号") - 1;
-    d->level = intOf(row, "当前等级");
-    d->maxLevel = intOf(row, "最高等级");
-    d->star = intOf(row, "星数");
-    d->cost = intOf(row, "统御力");
-    d->attack = intOf(row, "攻击力");
-    d->stamina = intOf(row, "耐力");
-    d->speed = intOf(row, "速度");
-    d->attackGrowth = realOf(row, "攻击成长");
-    d->staminaGrowth = realOf(row, "耐力成长");
-    d->speedGrowth = realOf(row, "速度成长");
-    d->skillNameEn = row["技能英文名"].asString();
-    d->skillName = row["技能中文名"].asString();
-    d->skillDescription = row["技能描述"].asString();
-    d->skillChance = realOf(row, "技能触发概率");
-    d->fuseBaseEx = intOf(row, "怪物融合基础经验");
-    d->evolutionGold = intOf(row, "进化需要金钱");
-    d->buyGold = intOf(row, "购买需要金钱");
-    std::string stuff = row["进化材料"].asString();
-    size_t star = stuff.find('*');
-    if (stuff != "empty" && star != std::string::npos) {
-      d->evolutionStuff = stuff.substr(0, star);
-      d->evolutionStuffCount = decimal::toInt(stuff.substr(star + 1));
-    }
-    std::string token = std::to_string(d->id) + "_";
-    if (isHero(d->id)) {
-      pools.starHero += token;
-    } else if (d->star >= 1 && d->star <= 5) {
-      std::string* byStar[5] = {&pools.star1, &pools.star2, &pools.star3, &pools.star4,
-                                &pools.star5};
-      *byStar[d->star - 1] += token;
-    }
+    Helper::readCreatureRow(row, *d);  // a bad material reads as none here; it is reported
+    Helper::addToPools(pools, *d);
     table->push_back(d);
   }
   return table;
@@ -524,6 +496,21 @@ Creatures checkCreatures(std::vector<Violation>& out, const std::string& dir) {
     }
   }
   reportReader(sink, readerOk, problems);
+  // The battle's species rules were written for these skills: a species whose skill changed
+  // in the data file needs its rule row changed with it.
+  for (int s = 0; s < std::min(n, battle::speciesRuleCount()); ++s) {
+    const battle::SpeciesRule* rule = battle::speciesRule(s);
+    const CreatureBaseData& d = *c.table->at(s);
+    if (d.skillNameEn != rule->skill)
+      sink.add(raw.rawRow(s), "技能英文名",
+               "is " + inQuotes(d.skillNameEn) + "; the battle rules give species " +
+                   std::to_string(s) + " the ability " + rule->ability + ", written for " +
+                   inQuotes(rule->skill));
+  }
+  if (n != battle::speciesRuleCount())
+    sink.add(-1, "",
+             "holds " + std::to_string(n) + " species rows; the battle rules cover " +
+                 std::to_string(battle::speciesRuleCount()));
   return c;
 }
 

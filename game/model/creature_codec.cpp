@@ -1,5 +1,6 @@
 #include "game/model/creature_codec.h"
 
+#include "engine/services/json.h"
 #include "engine/services/log.h"
 #include "game/model/decimal.h"
 #include "game/model/text_helper.h"
@@ -40,6 +41,10 @@ eng::RefPtr<CreatureRoster> CreatureCodec::decode(const std::string& text) {
     c->addHp = decimal::toInt(f[5]);
     c->addSpeed = decimal::toInt(f[6]);
     c->ex = decimal::toInt(f[7]);
+    // Edited stores, server copies and other players' teams are outside input.
+    if (c->clampToLimits())
+      eng::log("creature list entry %zu \"%s\": numbers brought into range", index,
+               eng::textExcerpt(piece, 80).c_str());
     roster->push_back(c);
   }
   return roster;

@@ -1,5 +1,8 @@
 #include "game/model/user_profile.h"
 
+#include <algorithm>
+#include <climits>
+
 UserProfile::UserProfile() : creatureList(eng::make<CreatureRoster>()) {}
 
 void UserProfile::baseDataInit(const std::string& placeholderEmail) {
@@ -42,4 +45,28 @@ void UserProfile::baseDataInit(const std::string& placeholderEmail) {
   isTutorial = false;
   isMineCanDraw = 0;
   isNestCanDraw = 0;
+}
+
+bool UserProfile::clampToLimits() {
+  bool changed = false;
+  auto into = [&](int& v, int lo, int hi) {
+    const int c = std::clamp(v, lo, hi);
+    changed |= c != v;
+    v = c;
+  };
+  for (int* level : {&buildingMine, &buildingFuse, &buildingCastle, &buildingFlag, &buildingNest}) {
+    into(*level, 0, kMaxBuildingLevel);
+  }
+  into(userLevel, 0, kMaxUserLevel);
+  into(userMaxLevel, 0, kMaxUserLevel);
+  for (int* count : {&userCost, &userEx, &energy, &gameLevel, &gold, &cash, &stuffGreen, &stuffBlue,
+                     &stuffPurple, &stuffRed, &nestOpenBox, &loginDayNumber, &maxBox,
+                     &isMineCanDraw, &isNestCanDraw}) {
+    into(*count, 0, INT_MAX);
+  }
+  into(creatureId, 0, kMaxCreatureId);
+  if (creatureList) {
+    for (auto& c : *creatureList) changed |= c->clampToLimits();
+  }
+  return changed;
 }

@@ -16,6 +16,15 @@ class UserProfile : public eng::Ref {
   // Every field to its default, with a new empty roster; `email` is the configured placeholder.
   void baseDataInit(const std::string& email = kDefaultEmail);
 
+  // Bounds of the stored numbers, enforced when a profile comes in from the store or the
+  // server: building levels 0..kMaxBuildingLevel, player levels 0..kMaxUserLevel, currencies,
+  // stones, energy and the other counts not negative, the creature counter below kMaxCreatureId
+  // (so that the next id is always one more). True when something had to change.
+  static constexpr int kMaxBuildingLevel = 10;
+  static constexpr int kMaxUserLevel = 999;
+  static constexpr int kMaxCreatureId = 1000000000;
+  bool clampToLimits();
+
   int userCost = 0;
   int userLevel = 0;
   int userEx = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -20,6 +22,8 @@ bool kindFromName(const std::string& name, BattleInput::Kind& out) {
   }
   return false;
 }
+
+constexpr uint64_t kMaxFrameNumber = BattleInput::kMaxFrame;
 
 bool readUnsigned(const std::string& text, uint64_t& out) {
   if (text.empty() || text.size() > 20 ||
@@ -56,7 +60,10 @@ std::string writeBattleRecord(const BattleSetup& s) {
     if (in.kind == BattleInput::Kind::kSpeed) o << ", \"value\": " << in.value;
     o << '}';
   }
-  o << (s.inputs.empty() ? "]" : "\n  ]") << "\n}\n";
+  o << (s.inputs.empty() ? "]" : "\n  ]");
+  if (!s.outcome.empty()) o << ",\n  \"outcome\": \"" << eng::jsonEscape(s.outcome) << '"';
+  if (!s.logHash.empty()) o << ",\n  \"logHash\": \"" << eng::jsonEscape(s.logHash) << '"';
+  o << "\n}\n";
   return o.str();
 }
 
@@ -124,11 +131,15 @@ bool readBattleRecord(const std::string& text, BattleSetup& out, std::string& er
       error = where + "\"kind\" must be speed, surrender or revive";
       return false;
     }
-    if (!v["frame"].isNumber() || v["frame"].asDouble() < 0) {
-      error = where + "\"frame\" must be a frame number";
+    // Checked before the conversion: a frame beyond the range has no uint64 value.
+    const double frame = v["frame"].asDouble();
+    if (!v["frame"].isNumber() || !(frame >= 0) || frame > static_cast<double>(kMaxFrameNumber) ||
+        frame != std::floor(frame)) {
+      error =
+          where + "\"frame\" must be a whole frame number 0.." + std::to_string(kMaxFrameNumber);
       return false;
     }
-    in.frame = static_cast<uint64_t>(v["frame"].asDouble());
+    in.frame = static_cast<uint64_t>(frame);
     if (in.frame < lastFrame) {
       error = where + "inputs must be in frame order";
       return false;
@@ -143,14 +154,38 @@ bool readBattleRecord(const std::string& text, BattleSetup& out, std::string& er
     }
     s.inputs.push_back(in);
   }
+  for (const char* key : {"outcome", "logHash"}) {
+    if (doc.has(key) && !doc[key].isString()) {
+      error = std::string("\"") + key + "\" must be a text";
+      return false;
+    }
+  }
+  s.outcome = doc.has("outcome") ? doc["outcome"].asString() : std::string();
+  s.logHash = doc.has("logHash") ? doc["logHash"].asString() : std::string();
   out = std::move(s);
   return true;
+}
+
+std::string battleLogHash(const std::vector<std::string>& log) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  auto add = [&](unsigned char c) {
+    h ^= c;
+    h *= 0x100000001b3ULL;
+  };
+  for (const std::string& line : log) {
+    for (char c : line) add(static_cast<unsigned char>(c));
+    add('\n');
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "fnv1a64:%016llx", static_cast<unsigned long long>(h));
+  return buf;
 }
 
 bool parseBattleInput(const std::string& text, BattleInput& out, std::string& error) {
   size_t colon = text.find(':');
   BattleInput in;
-  if (colon == std::string::npos || !readUnsigned(text.substr(0, colon), in.frame)) {
+  if (colon == std::string::npos || !readUnsigned(text.substr(0, colon), in.frame) ||
+      in.frame > kMaxFrameNumber) {
     error = "input \"" + text + "\": expected FRAME:speed=N, FRAME:surrender or FRAME:revive";
     return false;
   }

@@ -78,6 +78,13 @@ int RuleHelper::getCreatureSellGold(const GameData& data, int species, int level
 
 int RuleHelper::coventHp(int stamina) { return clampToInt(int64_t{stamina} * 10); }
 
+int RuleHelper::saturatingInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return INT_MAX;
+  if (value <= -2147483648.0) return INT_MIN;
+  return static_cast<int>(value);
+}
+
 float RuleHelper::coventSpeed(double speed) {
   // A negative speed has no square root; it counts as 0.
   if (!(speed > 0)) speed = 0;

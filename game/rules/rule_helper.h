@@ -37,6 +37,9 @@ class RuleHelper : public TextHelper {
   static int getEvolutionGold(const GameData& data, int species, int level);
   static int getCreatureSellGold(const GameData& data, int species, int level);
   static int coventHp(int stamina);
+  // The integer part of a stat worked out in floating point, held to the int range (NaN: 0):
+  // a plain cast of an out-of-range value is undefined.
+  static int saturatingInt(double value);
   static float coventSpeed(double speed);
   // Whether the team of `roster` stays within the capacity when a creature of `addedCost`
   // (id `addedId`) replaces one of `replacedCost`; always true when `addedId` is in the team.

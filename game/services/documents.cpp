@@ -1,71 +1,13 @@
 #include "game/services/documents.h"
 
+#include "engine/services/log.h"
+#include "game/model/profile_fields.h"
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
 
 namespace online {
 
 namespace {
-
-enum class Kind { Text, Int, Time, Tutorial, Roster };
-
-struct Member {
-  const char* key;
-  Kind kind;
-  int UserProfile::*i = nullptr;
-  std::string UserProfile::*s = nullptr;
-  double UserProfile::*d = nullptr;
-};
-
-Member text(const char* k, std::string UserProfile::*m) { return {k, Kind::Text, nullptr, m}; }
-Member num(const char* k, int UserProfile::*m) { return {k, Kind::Int, m}; }
-Member time(const char* k, double UserProfile::*m) { return {k, Kind::Time, nullptr, nullptr, m}; }
-
-// The profile document's members in the order they are written.
-const std::vector<Member>& members() {
-  static const std::vector<Member> m = {
-      text("username", &UserProfile::username),
-      text("password", &UserProfile::password),
-      text("email", &UserProfile::email),
-      num("userCost", &UserProfile::userCost),
-      num("userLevel", &UserProfile::userLevel),
-      num("userEx", &UserProfile::userEx),
-      num("userMaxLevel", &UserProfile::userMaxLevel),
-      num("energy", &UserProfile::energy),
-      num("energyRecover", &UserProfile::energyRecover),
-      num("gameLevel", &UserProfile::gameLevel),
-      num("gold", &UserProfile::gold),
-      num("cash", &UserProfile::cash),
-      num("isMineCanDraw", &UserProfile::isMineCanDraw),
-      num("isNestCanDraw", &UserProfile::isNestCanDraw),
-      num("stuffGreen", &UserProfile::stuffGreen),
-      num("stuffBlue", &UserProfile::stuffBlue),
-      num("stuffPurple", &UserProfile::stuffPurple),
-      num("stuffRed", &UserProfile::stuffRed),
-      num("buildingMine", &UserProfile::buildingMine),
-      num("buildingMineRecover", &UserProfile::buildingMineRecover),
-      num("buildingFuse", &UserProfile::buildingFuse),
-      num("buildingCastle", &UserProfile::buildingCastle),
-      num("buildingFlag", &UserProfile::buildingFlag),
-      num("buildingNest", &UserProfile::buildingNest),
-      num("buildingNestRecover", &UserProfile::buildingNestRecover),
-      num("nestOpenBox", &UserProfile::nestOpenBox),
-      num("loginDayNumber", &UserProfile::loginDayNumber),
-      time("onlineTime", &UserProfile::onlineTime),
-      time("loginTime", &UserProfile::loginTime),
-      time("createTime", &UserProfile::createTime),
-      time("modifiTime", &UserProfile::modifiTime),
-      num("creatureId", &UserProfile::creatureId),
-      num("maxBox", &UserProfile::maxBox),
-      {"isTutorial", Kind::Tutorial},
-      {"creatureList", Kind::Roster},
-      text("nestCreature", &UserProfile::nestCreature),
-      text("levelTimes", &UserProfile::levelTimes),
-      text("getGift", &UserProfile::getGift),
-      text("firstLevels", &UserProfile::firstLevels),
-  };
-  return m;
-}
 
 // Writes `"key" : value`, after a comma unless it is the first member.
 class ObjectWriter {
@@ -101,7 +43,7 @@ std::string quoted(const std::string& text) {
 const std::vector<std::string>& profileDocumentMembers() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
-    for (const Member& m : members()) n.push_back(m.key);
+    for (const ProfileField* field : ProfileFields::documentOrder()) n.push_back(field->key);
     return n;
   }();
   return names;
@@ -109,21 +51,22 @@ const std::vector<std::string>& profileDocumentMembers() {
 
 std::string profileDocument(const UserProfile& p, const std::string& member) {
   ObjectWriter w(member);
-  for (const Member& m : members()) {
+  for (const ProfileField* field : ProfileFields::documentOrder()) {
+    const ProfileField& m = *field;
     switch (m.kind) {
-      case Kind::Text:
+      case ProfileField::Text:
         w.text(m.key, p.*m.s);
         break;
-      case Kind::Int:
+      case ProfileField::Int:
         w.number(m.key, p.*m.i);
         break;
-      case Kind::Time:
+      case ProfileField::Double:
         w.raw(m.key, Helper::doubleToString(p.*m.d));
         break;
-      case Kind::Tutorial:
+      case ProfileField::Bool:
         w.number(m.key, p.isTutorial ? 1 : 0);
         break;
-      case Kind::Roster:
+      case ProfileField::Roster:
         w.text(m.key, UserProfileManager::ArrayToString(p.creatureList.get()));
         break;
     }
@@ -147,29 +90,32 @@ std::string pvpDocument(const PvpDocumentFields& f, const std::string& member) {
 void readProfileDocument(const eng::JsonValue& doc, UserProfile& p,
                          const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    for (const Member& m : members()) {
+    for (const ProfileField* field : ProfileFields::documentOrder()) {
+      const ProfileField& m = *field;
       if (name != m.key) continue;
       eng::JsonValue v = doc[name];
       switch (m.kind) {
-        case Kind::Text:
+        case ProfileField::Text:
           p.*m.s = v.asString();
           break;
-        case Kind::Int:
+        case ProfileField::Int:
           p.*m.i = v.asInt();
           break;
-        case Kind::Time:
+        case ProfileField::Double:
           p.*m.d = v.asDouble();
           break;
-        case Kind::Tutorial:
+        case ProfileField::Bool:
           p.isTutorial = v.asInt() == 1;
           break;
-        case Kind::Roster:
+        case ProfileField::Roster:
           p.creatureList = UserProfileManager::StringToArray(v.asString());
           break;
       }
       break;
     }
   }
+  // A server copy is outside input like an edited store.
+  if (p.clampToLimits()) eng::log("readProfileDocument: numbers brought into range");
 }
 
 void readProfileDocument(const eng::JsonValue& doc, UserProfile& p) {

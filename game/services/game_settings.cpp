@@ -24,6 +24,7 @@ std::string resolve(const std::optional<std::string>& set, const char* key, cons
   return fallback;
 }
 
+// A positive stored number, else the fallback.
 long resolveMs(const char* key, long fallback) {
   if (!eng::SettingsStore::hasShared()) return fallback;
   long stored = eng::SettingsStore::shared().getInt(key);
@@ -40,8 +41,13 @@ long GameSettings::httpTotalTimeoutMs() {
   return resolveMs(kHttpTotalTimeoutKey, kDefaultHttpTotalTimeoutMs);
 }
 
+long GameSettings::httpMaxBodyBytes() {
+  return resolveMs(kHttpMaxBodyBytesKey, kDefaultHttpMaxBodyBytes);
+}
+
 void GameSettings::applyHttpTimeouts() {
   eng::HttpClient::shared().setTimeouts(httpConnectTimeoutMs(), httpTotalTimeoutMs());
+  eng::HttpClient::shared().setMaxBodyBytes(static_cast<size_t>(httpMaxBodyBytes()));
 }
 
 std::string GameSettings::serverBaseUrl() {

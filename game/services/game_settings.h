@@ -16,6 +16,7 @@ class GameSettings {
   static constexpr const char* kServerAccountPasswordKey = "config.serverAccountPassword";
   static constexpr const char* kHttpConnectTimeoutKey = "config.httpConnectTimeoutMs";
   static constexpr const char* kHttpTotalTimeoutKey = "config.httpTotalTimeoutMs";
+  static constexpr const char* kHttpMaxBodyBytesKey = "config.httpMaxBodyBytes";
 
   static constexpr const char* kDefaultServerBaseUrl = "http://127.0.0.1:8642";
   static constexpr const char* kDefaultPlaceholderEmail = UserProfile::kDefaultEmail;
@@ -23,6 +24,8 @@ class GameSettings {
   static constexpr const char* kDefaultServerAccountPassword = "blank_signincode";
   static constexpr long kDefaultHttpConnectTimeoutMs = 5000;
   static constexpr long kDefaultHttpTotalTimeoutMs = 15000;
+  // Server answers are a few documents; 4 MiB leaves room for a long roster many times over.
+  static constexpr long kDefaultHttpMaxBodyBytes = 4L << 20;
 
   // Scheme, host and port, without a trailing slash (one is dropped if given).
   static std::string serverBaseUrl();
@@ -35,7 +38,9 @@ class GameSettings {
   // Time-outs of server requests in milliseconds (a stored value must be a positive number).
   static long httpConnectTimeoutMs();
   static long httpTotalTimeoutMs();
-  // Hands the time-outs to the HTTP client.
+  // Longest server answer body taken in, in bytes (a stored value must be a positive number).
+  static long httpMaxBodyBytes();
+  // Hands the time-outs and the answer size cap to the HTTP client.
   static void applyHttpTimeouts();
 
   static void setServerBaseUrl(std::optional<std::string> value);

@@ -8,6 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/ref_array.h"
+#include "engine/services/json.h"
 #include "game/model/game_data.h"
 #include "game/model/owned_creature.h"
 #include "game/model/records.h"
@@ -73,6 +74,14 @@ class Helper : public RuleHelper {
                                                               std::vector<std::string>& problems);
   static eng::RefPtr<eng::RefArray<NestData>> readNestPercent(const std::string& fileName,
                                                               std::vector<std::string>& problems);
+
+  // One row of the species file into `record`: the one reader of the loader and the content
+  // check. False, with the reason in `error`, when the evolution material is neither "empty" nor
+  // "stone*count" (the record then has no material); missing numbers read as 0, texts as "".
+  static bool readCreatureRow(const eng::JsonValue& row, CreatureBaseData& record,
+                              std::string* error = nullptr);
+  // Adds a species to its pool: the hero pool for 48..75, else the pool of its star count.
+  static void addToPools(SpeciesPools& pools, const CreatureBaseData& record);
 
   // Enemy text "name_level_spare_drop[_addDamage[_addHp[_addSpeed]]]" or "empty". Text that
   // cannot be read (unknown species, fewer than four or more than seven pieces) gives an empty

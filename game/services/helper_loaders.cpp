@@ -1,6 +1,7 @@
 // The five data-file loaders and the enemy text parser. A file with a row the game cannot use
 // (unknown enemy species, enemy text of the wrong length, evolution material without "*") is
 // rejected as a whole, like a file that is not JSON: the tables never hold half-read data.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -94,7 +95,9 @@ eng::RefPtr<eng::RefArray<T>> readTable(
   return ok ? table : nullptr;
 }
 
-void appendPool(SpeciesPools& pools, const CreatureBaseData& data) {
+}  // namespace
+
+void Helper::addToPools(SpeciesPools& pools, const CreatureBaseData& data) {
   std::string token = Helper::intToString(data.id) + "_";
   if (data.id >= 48 && data.id <= 75) {
     pools.starHero += token;
@@ -120,6 +123,8 @@ void appendPool(SpeciesPools& pools, const CreatureBaseData& data) {
       break;
   }
 }
+
+namespace {
 
 // The table becomes part of the session's data when the read succeeded; the previous data
 // stays otherwise.
@@ -179,7 +184,50 @@ eng::RefPtr<LevelCreature> Helper::levelCreatureFormat(const std::string& text,
   if (pieces.size() >= 5) creature->addDamage = decimal::toInt(pieces[4]);
   if (pieces.size() >= 6) creature->addHp = decimal::toInt(pieces[5]);
   if (pieces.size() >= 7) creature->addSpeed = decimal::toInt(pieces[6]);
+  // Records and other players' teams bring enemy texts too: the battle's stats stay in range
+  // (the content check reports levels above a species' cap on its own).
+  using L = CreatureLimits;
+  creature->level = std::clamp(creature->level, 0, L::kMaxLevel);
+  for (int* points : {&creature->addDamage, &creature->addHp, &creature->addSpeed})
+    *points = std::clamp(*points, 0, L::kMaxGrowthPoints);
   return creature;
+}
+
+bool Helper::readCreatureRow(const eng::JsonValue& row, CreatureBaseData& d, std::string* error) {
+  d.name = readText(row, "名称");
+  d.nameEn = readText(row, "英文名称");
+  d.id = minusOne(readInt(row, "怪编号"));
+  d.level = readInt(row, "当前等级");
+  d.maxLevel = readInt(row, "最高等级");
+  d.star = readInt(row, "星数");
+  d.cost = readInt(row, "统御力");
+  d.attack = readInt(row, "攻击力");
+  d.stamina = readInt(row, "耐力");
+  d.speed = readInt(row, "速度");
+  d.attackGrowth = readReal(row, "攻击成长");
+  d.staminaGrowth = readReal(row, "耐力成长");
+  d.speedGrowth = readReal(row, "速度成长");
+  d.skillNameEn = readText(row, "技能英文名");
+  d.skillName = readText(row, "技能中文名");
+  d.skillDescription = readText(row, "技能描述");
+  d.skillChance = readReal(row, "技能触发概率");
+  d.fuseBaseEx = readInt(row, "怪物融合基础经验");
+  d.evolutionGold = readInt(row, "进化需要金钱");
+  d.buyGold = readInt(row, "购买需要金钱");
+  d.evolutionStuff.clear();
+  d.evolutionStuffCount = 0;
+  std::string stuff = readText(row, "进化材料");
+  if (stuff == "empty") return true;
+  size_t star = stuff.find('*');
+  if (star == std::string::npos) {
+    if (error)
+      *error = "\"" + stuff + "\" is neither \"empty\" nor a stone name, \"*\" and a count";
+    return false;
+  }
+  d.evolutionStuff = stuff.substr(0, star);
+  std::string rest = stuff.substr(star + 1);
+  d.evolutionStuffCount = decimal::toInt(rest.substr(0, rest.find('*')));
+  return true;
 }
 
 eng::RefPtr<eng::RefArray<CreatureBaseData>> Helper::readCreatureData(
@@ -188,42 +236,12 @@ eng::RefPtr<eng::RefArray<CreatureBaseData>> Helper::readCreatureData(
   auto table = readTable<CreatureBaseData>(
       fileName, datakeys::kCreatureMarkerKey, problems,
       [&](CreatureBaseData& d, const eng::JsonValue& row, size_t index) {
-        d.name = readText(row, "名称");
-        d.nameEn = readText(row, "英文名称");
-        d.id = minusOne(readInt(row, "怪编号"));
-        d.level = readInt(row, "当前等级");
-        d.maxLevel = readInt(row, "最高等级");
-        d.star = readInt(row, "星数");
-        d.cost = readInt(row, "统御力");
-        d.attack = readInt(row, "攻击力");
-        d.stamina = readInt(row, "耐力");
-        d.speed = readInt(row, "速度");
-        d.attackGrowth = readReal(row, "攻击成长");
-        d.staminaGrowth = readReal(row, "耐力成长");
-        d.speedGrowth = readReal(row, "速度成长");
-        d.skillNameEn = readText(row, "技能英文名");
-        d.skillName = readText(row, "技能中文名");
-        d.skillDescription = readText(row, "技能描述");
-        d.skillChance = readReal(row, "技能触发概率");
-        d.fuseBaseEx = readInt(row, "怪物融合基础经验");
-        d.evolutionGold = readInt(row, "进化需要金钱");
-        d.buyGold = readInt(row, "购买需要金钱");
-        std::string stuff = readText(row, "进化材料");
-        if (stuff == "empty") {
-          d.evolutionStuff.clear();
-          d.evolutionStuffCount = 0;
-        } else {
-          size_t star = stuff.find('*');
-          if (star == std::string::npos) {
-            report(problems, where(fileName, index, "进化材料") + ": \"" + stuff +
-                                 "\" is neither \"empty\" nor a stone name, \"*\" and a count");
-            return false;
-          }
-          d.evolutionStuff = stuff.substr(0, star);
-          std::string rest = stuff.substr(star + 1);
-          d.evolutionStuffCount = decimal::toInt(rest.substr(0, rest.find('*')));
+        std::string error;
+        if (!readCreatureRow(row, d, &error)) {
+          report(problems, where(fileName, index, "进化材料") + ": " + error);
+          return false;
         }
-        appendPool(pools, d);
+        addToPools(pools, d);
         return true;
       });
   if (table && poolsOut) *poolsOut = pools;

@@ -1,5 +1,7 @@
 #include "game/services/online_helper.h"
 
+#include <cmath>
+
 #include "engine/services/log.h"
 #include "game/model/decimal.h"
 #include "game/services/game_settings.h"
@@ -182,4 +184,8 @@ bool OnlineHelper::parseJsonAnswer(const std::string& body, eng::JsonValue& out)
   return false;
 }
 
-double OnlineHelper::parseNumberAnswer(const std::string& body) { return decimal::toDouble(body); }
+double OnlineHelper::parseNumberAnswer(const std::string& body) {
+  // "1e400" has no value a count or a time could take: it reads as no number at all.
+  const double v = decimal::toDouble(body);
+  return std::isfinite(v) ? v : 0.0;
+}

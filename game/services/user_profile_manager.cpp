@@ -1,7 +1,9 @@
 #include "game/services/user_profile_manager.h"
 
+#include "engine/services/json.h"
 #include "engine/services/log.h"
 #include "game/model/creature_codec.h"
+#include "game/model/profile_fields.h"
 #include "game/services/game_settings.h"
 #include "game/services/helper.h"
 #include "game/services/session.h"
@@ -10,84 +12,23 @@ namespace {
 
 constexpr const char* kIsHave = "isHave";
 
-struct Field {
-  enum Kind { Int, Text, Double, Bool, Roster };
-  const char* key;
-  Kind kind;
-  int UserProfile::*i = nullptr;
-  std::string UserProfile::*s = nullptr;
-  double UserProfile::*d = nullptr;
-  bool UserProfile::*b = nullptr;
-};
-
-Field intField(const char* k, int UserProfile::*m) { return {k, Field::Int, m}; }
-Field textField(const char* k, std::string UserProfile::*m) { return {k, Field::Text, nullptr, m}; }
-Field doubleField(const char* k, double UserProfile::*m) {
-  return {k, Field::Double, nullptr, nullptr, m};
-}
-
-// Every stored field, in the order a save writes them.
-const std::vector<Field>& fields() {
-  static const std::vector<Field> f = {
-      intField("userCost", &UserProfile::userCost),
-      intField("userLevel", &UserProfile::userLevel),
-      intField("userEx", &UserProfile::userEx),
-      intField("userMaxLevel", &UserProfile::userMaxLevel),
-      intField("energy", &UserProfile::energy),
-      intField("gameLevel", &UserProfile::gameLevel),
-      intField("gold", &UserProfile::gold),
-      textField("username", &UserProfile::username),
-      textField("password", &UserProfile::password),
-      intField("cash", &UserProfile::cash),
-      intField("stuffGreen", &UserProfile::stuffGreen),
-      intField("stuffBlue", &UserProfile::stuffBlue),
-      intField("stuffPurple", &UserProfile::stuffPurple),
-      intField("stuffRed", &UserProfile::stuffRed),
-      textField("nestCreature", &UserProfile::nestCreature),
-      textField("firstLevels", &UserProfile::firstLevels),
-      intField("loginDayNumber", &UserProfile::loginDayNumber),
-      textField("email", &UserProfile::email),
-      {"creatureList", Field::Roster},
-      intField("energyRecover", &UserProfile::energyRecover),
-      intField("buildingMine", &UserProfile::buildingMine),
-      intField("buildingMineRecover", &UserProfile::buildingMineRecover),
-      intField("buildingFuse", &UserProfile::buildingFuse),
-      intField("buildingCastle", &UserProfile::buildingCastle),
-      intField("buildingFlag", &UserProfile::buildingFlag),
-      intField("buildingNest", &UserProfile::buildingNest),
-      intField("buildingNestRecover", &UserProfile::buildingNestRecover),
-      intField("nestOpenBox", &UserProfile::nestOpenBox),
-      textField("levelTimes", &UserProfile::levelTimes),
-      doubleField("onlineTime", &UserProfile::onlineTime),
-      doubleField("modifiTime", &UserProfile::modifiTime),
-      doubleField("createTime", &UserProfile::createTime),
-      doubleField("loginTime", &UserProfile::loginTime),
-      intField("creatureId", &UserProfile::creatureId),
-      intField("maxBox", &UserProfile::maxBox),
-      {"isTutorial", Field::Bool, nullptr, nullptr, nullptr, &UserProfile::isTutorial},
-      textField("getGift", &UserProfile::getGift),
-      intField("isMineCanDraw", &UserProfile::isMineCanDraw),
-      intField("isNestCanDraw", &UserProfile::isNestCanDraw),
-  };
-  return f;
-}
-
 void writeFields(ProfileStore& store, const UserProfile& p) {
-  for (const Field& f : fields()) {
+  for (const ProfileField* field : ProfileFields::storeOrder()) {
+    const ProfileField& f = *field;
     switch (f.kind) {
-      case Field::Int:
+      case ProfileField::Int:
         store.setInt(f.key, p.*f.i);
         break;
-      case Field::Text:
+      case ProfileField::Text:
         store.setString(f.key, p.*f.s);
         break;
-      case Field::Double:
+      case ProfileField::Double:
         store.setDouble(f.key, p.*f.d);
         break;
-      case Field::Bool:
+      case ProfileField::Bool:
         store.setBool(f.key, p.*f.b);
         break;
-      case Field::Roster:
+      case ProfileField::Roster:
         store.setString(f.key, UserProfileManager::ArrayToString(p.creatureList.get()));
         break;
     }
@@ -95,21 +36,22 @@ void writeFields(ProfileStore& store, const UserProfile& p) {
 }
 
 void readFields(const ProfileStore& store, UserProfile& p) {
-  for (const Field& f : fields()) {
+  for (const ProfileField* field : ProfileFields::storeOrder()) {
+    const ProfileField& f = *field;
     switch (f.kind) {
-      case Field::Int:
+      case ProfileField::Int:
         p.*f.i = store.getInt(f.key);
         break;
-      case Field::Text:
+      case ProfileField::Text:
         p.*f.s = store.getString(f.key);
         break;
-      case Field::Double:
+      case ProfileField::Double:
         p.*f.d = store.getDouble(f.key);
         break;
-      case Field::Bool:
+      case ProfileField::Bool:
         p.*f.b = store.getBool(f.key);
         break;
-      case Field::Roster:
+      case ProfileField::Roster:
         p.creatureList = UserProfileManager::StringToArray(store.getString(f.key));
         break;
     }
@@ -121,7 +63,7 @@ void readFields(const ProfileStore& store, UserProfile& p) {
 const std::vector<std::string>& UserProfileManager::saveKeyOrder() {
   static const std::vector<std::string> keys = [] {
     std::vector<std::string> k;
-    for (const Field& f : fields()) k.push_back(f.key);
+    for (const ProfileField* f : ProfileFields::storeOrder()) k.push_back(f->key);
     return k;
   }();
   return keys;
@@ -152,6 +94,7 @@ eng::RefPtr<UserProfile> UserProfileManager::loadProfile() {
   ProfileStore& store = Session::current().store();
   if (store.getBool(kIsHave)) {
     readFields(store, *profile);
+    if (profile->clampToLimits()) eng::log("loadProfile: stored numbers brought into range");
   } else {
     profile->baseDataInit(GameSettings::placeholderEmail());
     store.setBool(kIsHave, true);

@@ -18,6 +18,7 @@
 #include "game/screens/battle/lost_menu.h"
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
+#include "game/sim/battle_timing.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ eng::Button* offeredRevive(FightMenu* fight) {
 
 }  // namespace
 
+bool pressOfferedRevive(FightMenu* fight) {
+  eng::Button* button = offeredRevive(fight);
+  if (!button) return false;
+  childOf<LostMenu>(fight)->reBornCallback(button);
+  return true;
+}
+
 void prepareBattle(const BattleSetup& setup, const FightSetup& fight, bool storeProfile) {
   eng::Random::shared().seed(setup.seed);
   Helper::currentLevel() = setup.stage;
@@ -75,6 +83,8 @@ BattleRunner::BattleRunner(std::string resourcesDir) : resources_(std::move(reso
   Helper::isOnline() = false;
   Helper::isBackgroundMusic() = false;
   Helper::isEffect() = false;
+  species_ = loadSpeciesStats();
+  timing_ = loadBattleTiming();
 }
 
 BattleRunner::~BattleRunner() {
@@ -101,7 +111,7 @@ std::string BattleRunner::validate(const BattleSetup& s) const {
   return "";
 }
 
-BattleResult BattleRunner::run(const BattleSetup& setup, bool keepLog) {
+BattleResult BattleRunner::runScene(const BattleSetup& setup, bool keepLog) {
   BattleResult result;
   result.outcome = "error";
   if (!ready()) {
@@ -241,6 +251,200 @@ BattleResult BattleRunner::run(const BattleSetup& setup, bool keepLog) {
     result.error = "the battle did not end within " + std::to_string(kMaxFrames) + " frames";
   } else {
     result.outcome = FightMenu::outcomeName(fight->getOutcome());
+  }
+  return result;
+}
+
+bool BattleRunner::coreSetup(const BattleSetup& setup, battle::Setup& out,
+                             std::string& error) const {
+  FightSetup fs;
+  if (!FightSetup::fromRecord(setup, fs, error)) return false;
+  battle::Setup cs;
+  cs.seed = setup.seed;
+  cs.speed = setup.speed;
+  cs.species = &species_;
+  cs.timing = &timing_;
+  for (const auto& c : fs.team->items()) {
+    if (c->location == 0) continue;
+    battle::CreatureSpec spec;
+    spec.slot = c->location;
+    spec.category = c->category;
+    spec.level = c->level;
+    spec.addDamage = c->addDamage;
+    spec.addHp = c->addHp;
+    spec.addSpeed = c->addSpeed;
+    cs.friends.push_back(spec);
+  }
+  const LevelBaseData* level = Helper::levelData(setup.stage);
+  for (int slot = 1; slot <= 4; ++slot) {
+    const LevelCreature* e = fs.customEnemies ? fs.enemies[static_cast<size_t>(slot - 1)].get()
+                                              : (level ? level->enemy(slot) : nullptr);
+    if (!e || e->isEmpty) continue;
+    battle::CreatureSpec spec;
+    spec.slot = slot;
+    spec.category = e->category;
+    spec.level = e->level;
+    spec.addDamage = e->addDamage;
+    spec.addHp = e->addHp;
+    spec.addSpeed = e->addSpeed;
+    spec.dropCategory = e->category;
+    spec.dropChance = e->dropChance;
+    cs.enemies.push_back(spec);
+  }
+  const BuildingBaseData* flag = Helper::buildingData(setup.flagLevel + 11);
+  cs.hasFlagRow = flag != nullptr;
+  cs.flagBonus = flag ? flag->value : 0;
+  out = std::move(cs);
+  return true;
+}
+
+BattleResult BattleRunner::run(const BattleSetup& setup, bool keepLog) const {
+  BattleResult result;
+  result.outcome = "error";
+  if (!ready()) {
+    result.error = error_;
+    return result;
+  }
+  battle::Setup cs;
+  std::string bad = validate(setup);
+  if (!bad.empty() || !coreSetup(setup, cs, bad)) {
+    result.error = bad;
+    return result;
+  }
+  return runPrepared(cs, setup, keepLog);
+}
+
+BattleResult BattleRunner::runPrepared(const battle::Setup& cs, const BattleSetup& setup,
+                                       bool keepLog) const {
+  BattleResult result;
+  result.outcome = "error";
+  std::string bad;
+  battle::State state;
+  battle::Events events;
+  events.reserve(1024);
+  if (!battle::init(state, cs, events, &bad)) {
+    result.error = bad;
+    return result;
+  }
+  // The tally's rows in the core's creature order: the team in roster order, then the enemies
+  // by slot.
+  for (const auto& f : cs.friends)
+    if (f.slot >= 1 && f.slot <= 4)
+      result.creatures.push_back({"friend" + std::to_string(f.slot), f.category, f.level});
+  for (const auto& e : cs.enemies)
+    result.creatures.push_back({"enemy" + std::to_string(e.slot), e.category, e.level});
+
+  auto drain = [&] {
+    for (const battle::Event& e : events) {
+      if (!battle::isLogged(e.kind)) continue;
+      if (keepLog) result.log.push_back(battle::describe(state, e));
+      result.ticks = std::max(result.ticks, e.tick);
+      CreatureTally* actor =
+          e.actor >= 0 ? &result.creatures[static_cast<size_t>(e.actor)] : nullptr;
+      CreatureTally* target =
+          e.target >= 0 ? &result.creatures[static_cast<size_t>(e.target)] : nullptr;
+      switch (e.kind) {
+        case battle::EventKind::kDamage:
+          // Thorns count for the creature whose thorns they are; what a creature took is the
+          // hp it lost.
+          if (CreatureTally* dealer =
+                  e.by >= 0 ? &result.creatures[static_cast<size_t>(e.by)] : actor)
+            dealer->damageDealt += e.amount;
+          if (target) target->damageTaken += e.value;
+          break;
+        case battle::EventKind::kHeal:
+          if (actor) actor->heals += e.amount;
+          break;
+        case battle::EventKind::kSkill:
+          if (actor) ++actor->skills;
+          break;
+        case battle::EventKind::kDeath:
+          if (actor) actor->deathTick = e.tick;
+          break;
+        case battle::EventKind::kEnd:
+          result.ticks = std::max(result.ticks, e.value);
+          break;
+        case battle::EventKind::kDrop:
+          if (e.drop >= 0) result.drops.push_back(e.drop);
+          break;
+        case battle::EventKind::kRevive:
+          for (auto& t : result.creatures)
+            if (t.id.rfind("friend", 0) == 0) t.deathTick = -1;
+          break;
+        default:
+          break;
+      }
+    }
+    events.clear();
+  };
+  drain();
+
+  size_t next = 0;
+  int revivesLeft = setup.autoRevives;
+  uint64_t waitingSince = 0;
+  std::string failure;
+  for (uint64_t frames = 0; frames < kMaxFrames; ++frames) {
+    const uint64_t now = state.frame;
+    while (failure.empty() && next < setup.inputs.size() && setup.inputs[next].frame <= now) {
+      const BattleInput& in = setup.inputs[next++];
+      if (in.frame < now) {
+        failure = "input at frame " + std::to_string(in.frame) + " comes after frame " +
+                  std::to_string(now) + " (inputs must be in frame order)";
+        break;
+      }
+      const bool isOver = state.outcome != battle::Outcome::kNone;
+      if (in.kind != BattleInput::Kind::kRevive && isOver) continue;
+      result.inputs.push_back(in);
+      if (in.kind == BattleInput::Kind::kSpeed) {
+        battle::setSpeed(state, in.value, events);
+      } else if (in.kind == BattleInput::Kind::kSurrender) {
+        if (state.started) battle::surrender(state, events);
+      } else if (battle::reviveOffered(state)) {
+        battle::revive(state, events);
+      } else {
+        failure = "frame " + std::to_string(now) + ": no revive on offer";
+      }
+      drain();
+    }
+    if (!failure.empty()) break;
+
+    if (state.outcome != battle::Outcome::kNone) {
+      const bool pendingRevive =
+          std::any_of(setup.inputs.begin() + static_cast<long>(next), setup.inputs.end(),
+                      [](const BattleInput& in) { return in.kind == BattleInput::Kind::kRevive; });
+      if (state.outcome == battle::Outcome::kVictory || (revivesLeft == 0 && !pendingRevive)) break;
+      if (revivesLeft > 0 && !pendingRevive) {
+        if (!waitingSince) waitingSince = frames;
+        if (battle::reviveOffered(state)) {
+          result.inputs.push_back({now, BattleInput::Kind::kRevive, 0});
+          battle::revive(state, events);
+          drain();
+          --revivesLeft;
+          waitingSince = 0;
+        } else if (frames - waitingSince > kReviveWaitFrames) {
+          break;
+        }
+      }
+    }
+
+    // Frames with nothing to deliver run in one go, up to the next input or the end.
+    const uint64_t stop =
+        std::min<uint64_t>(next < setup.inputs.size() ? setup.inputs[next].frame : kMaxFrames,
+                           now + (kMaxFrames - frames));
+    const uint32_t ran =
+        battle::advance(state, events, static_cast<uint32_t>(std::max<uint64_t>(stop - now, 1)));
+    frames += ran - 1;
+    drain();
+  }
+  result.frames = state.frame;
+  result.seconds = state.seconds;
+  result.revives = state.revives;
+  if (!failure.empty()) {
+    result.error = failure;
+  } else if (state.outcome == battle::Outcome::kNone) {
+    result.error = "the battle did not end within " + std::to_string(kMaxFrames) + " frames";
+  } else {
+    result.outcome = battle::outcomeName(state.outcome);
   }
   return result;
 }

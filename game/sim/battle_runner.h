@@ -1,13 +1,14 @@
 #pragma once
-// Runs whole campaign battles headlessly: the real battle scene on the headless back end, the
-// player's inputs delivered as taps on its buttons at their frames. Used by the simulator, the
-// golden battle tests and the battle benchmark.
+// Runs whole campaign battles headlessly, on the battle core (the simulator, the golden battle
+// tests, the battle benchmark) or through the real battle scene on the headless back end with
+// the player's inputs delivered as taps on its buttons at their frames (for checking).
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/rules/battle/battle_core.h"
 #include "game/rules/battle_record.h"
 #include "game/screens/battle/battle_events.h"
 #include "game/services/session.h"
@@ -16,7 +17,10 @@ struct CreatureTally {
   std::string id;  // "friend1" .. "enemy4"
   int species = -1;
   int level = 0;
+  // Damage of its hits after the target's reduction (a dead target's included), and of its
+  // thorns on those who struck it.
   long long damageDealt = 0;
+  // The hp it lost (never more than it had).
   long long damageTaken = 0;
   long long heals = 0;
   int skills = 0;
@@ -38,6 +42,10 @@ struct BattleResult {
 };
 
 struct FightSetup;
+class FightMenu;
+
+// Presses the defeat menu's revive button of `fight` when it is on offer; false when none is.
+bool pressOfferedRevive(FightMenu* fight);
 
 // Puts the game in the state a battle of `setup` starts from: the seed, the stage and speed,
 // and, with `storeProfile`, a stored profile of the team and building levels with diamonds for
@@ -55,7 +63,19 @@ class BattleRunner {
   bool ready() const { return error_.empty(); }
   const std::string& error() const { return error_; }
 
-  BattleResult run(const BattleSetup& setup, bool keepLog = false);
+  // On the battle core: no director, no scene, no process-wide state (one runner may serve
+  // several threads at once).
+  BattleResult run(const BattleSetup& setup, bool keepLog = false) const;
+  // Through the battle scene on the headless back end, inputs as taps on its buttons.
+  BattleResult runScene(const BattleSetup& setup, bool keepLog = false);
+
+  // The same from a core set-up already made by coreSetup (its seed replaces the record's):
+  // a sweep of many seeds reads the record once.
+  BattleResult runPrepared(const battle::Setup& core, const BattleSetup& setup,
+                           bool keepLog = false) const;
+  // The core's set-up for a record (false with the reason when it cannot be read).
+  bool coreSetup(const BattleSetup& setup, battle::Setup& out, std::string& error) const;
+  const battle::Timing& timing() const { return timing_; }
 
   // Checks a setup against the loaded tables: stage in range, team entries and enemy texts
   // readable. Empty when fine.
@@ -66,4 +86,6 @@ class BattleRunner {
   std::string error_;
   std::unique_ptr<SessionScope> session_;  // the runs' own session, current while it lives
   std::string storeDir_;
+  std::vector<battle::SpeciesStats> species_;
+  battle::Timing timing_;
 };

@@ -65,6 +65,81 @@ TEST_F(SimCli, RecordWithSpeedChangesAndARevivePlaysBackIdentically) {
   EXPECT_NE(first.out.find("\"revives\": 1"), std::string::npos);
 }
 
+// A record keeps the outcome and the log's hash; a replay that gives another battle says so.
+TEST_F(SimCli, ReplaySaysWhenItDiffersFromItsRecord) {
+  ASSERT_EQ(sim("--stage 12 --seed 3 --record " + path("r.json")).status, 0);
+  std::string record = slurp(path("r.json"));
+  size_t at = record.find("\"logHash\": \"fnv1a64:");
+  ASSERT_NE(at, std::string::npos) << record;
+  EXPECT_NE(record.find("\"outcome\": \""), std::string::npos) << record;
+  SimRun same = sim("--replay " + path("r.json"));
+  EXPECT_EQ(same.status, 0) << same.out;
+  EXPECT_EQ(same.out.find("differs"), std::string::npos) << same.out;
+  // Another hash stands for another log.
+  std::string changed = record;
+  char& digit = changed[at + std::string("\"logHash\": \"fnv1a64:").size()];
+  digit = digit == '0' ? '1' : '0';
+  std::ofstream(path("changed.json"), std::ios::binary) << changed;
+  SimRun other = sim("--replay " + path("changed.json"));
+  EXPECT_EQ(other.status, 3) << other.out;
+  EXPECT_NE(other.out.find("the replay differs from the record"), std::string::npos) << other.out;
+}
+
+// --runs gives the same figures on any number of threads.
+TEST_F(SimCli, RunsGiveTheSameFiguresOnAnyNumberOfThreads) {
+  SimRun one = sim("--stage 20 --runs 600 --jobs 1");
+  SimRun three = sim("--stage 20 --runs 600 --jobs 3");
+  ASSERT_EQ(one.status, 0) << one.out;
+  EXPECT_EQ(one.out, three.out);
+  EXPECT_NE(one.out.find("\"runs\": 600"), std::string::npos) << one.out;
+}
+
+// A stage sweep prints one row per stage and draws one bar per stage.
+#ifdef LONGGU_HAVE_SDL
+// Watching needs a display; without one the simulator says so instead of failing obscurely.
+TEST_F(SimCli, ShowWithoutADisplaySaysSo) {
+  SimRun r = tooltest::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                  std::string(LONGGU_BINARY_DIR) +
+                                  "/tools/longgu-sim --stage 3 --show --input 10:speed=2 2>&1");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("--show needs a display"), std::string::npos) << r.out;
+}
+#endif
+
+// The --help examples of the species forms work.
+TEST_F(SimCli, SpeciesByNumberOrName) {
+  SimRun r =
+      sim("--stage 3 --team 'a_Dragon_10_1_0_0_0_0;b_26_12_2_0_0_0_0' --enemies "
+          "'Dragon_5_0_0.3;empty;Corpse_4_0_0.1'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\"id\": \"friend1\", \"species\": 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"id\": \"enemy3\""), std::string::npos) << r.out;
+}
+
+TEST_F(SimCli, StageSweepPrintsATableAndDrawsTheChart) {
+  SimRun table = sim("--stages 3-6 --runs 50 --csv");
+  ASSERT_EQ(table.status, 0) << table.out;
+  std::istringstream lines(table.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "stage,runs,winRate,winLow,winHigh,meanSeconds,dropsPerBattle");
+  int rows = 0;
+  while (std::getline(lines, line))
+    EXPECT_EQ(line.rfind(std::to_string(3 + rows++) + ",50,", 0), 0u) << line;
+  EXPECT_EQ(rows, 4);
+  SimRun json = sim("--stages 1-2 --runs 20");
+  ASSERT_EQ(json.status, 0) << json.out;
+  EXPECT_NE(json.out.find("{\"stage\": 2, \"runs\": 20, \"winRate\": "), std::string::npos)
+      << json.out;
+#ifdef LONGGU_HAVE_SDL
+  SimRun plot = sim("--stages 1-12 --runs 20 --plot " + path("rates.png"));
+  ASSERT_EQ(plot.status, 0) << plot.out;
+  std::string png = slurp(path("rates.png"));
+  ASSERT_GT(png.size(), 1000u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+#endif
+}
+
 TEST_F(SimCli, MonteCarloPrintsAWinRateWithItsInterval) {
   SimRun r = sim("--stage 1 --runs 1000");
   ASSERT_EQ(r.status, 0) << r.out;
@@ -103,8 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArgs{"--speed 4", 2, "--speed expects a whole number 1..3"},
                     BadArgs{"--bogus", 2, "unknown option --bogus"},
                     BadArgs{"--input 10:fly", 2, "expected FRAME:speed=N"},
-                    BadArgs{"--team 1_2_3", 2, "team entry \"1_2_3\""},
-                    BadArgs{"--enemies Nobody_1_0_0.5", 2, "enemy slot 1"},
+                    BadArgs{"--team 1_2_3", 2, "team entry 1 \"1_2_3\": 3 fields, expected 8"},
+                    BadArgs{"--team a_Nobody_5_1_0_0_0_0", 2, "species \"Nobody\" is unknown"},
+                    BadArgs{"--team a_0_x_1_0_0_0_0", 2, "level \"x\" is not a whole number"},
+                    BadArgs{"--team a_0_0_1_0_0_0_0", 2, "level 0 is outside 1.."},
+                    BadArgs{"--team a_0_5_0_0_0_0_0", 2, "slot 0 is outside 1..4"},
+                    BadArgs{"--team 'a_0_5_1_0_0_0_0;b_Dragon_5_1_0_0_0_0'", 2,
+                            "team entry 2 \"b_Dragon_5_1_0_0_0_0\": slot 1 is used twice"},
+                    BadArgs{"--enemies Nobody_1_0_0.5", 2, "enemy 1 \"Nobody_1_0_0.5\": species"},
+                    BadArgs{"--enemies 'Dragon_5_0_0.3;Corpse_4_0_1.5'", 2,
+                            "enemy 2 \"Corpse_4_0_1.5\": drop chance 1.5 is outside 0..1"},
+                    BadArgs{"--enemies 'empty;empty;empty;empty;empty'", 2, "at most four"},
                     BadArgs{"--replay /nonexistent/r.json", 2, "cannot read /nonexistent/r.json"},
                     BadArgs{"--help", 0, "--runs N"}));
 

@@ -1,6 +1,8 @@
 // longgu-sim: runs campaign battles headlessly, as fast as the machine allows, for game
 // designers. Same seed, same output, byte for byte.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/services/json.h"
@@ -16,6 +19,9 @@
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
 #include "game/sim/battle_runner.h"
+#include "game/sim/setup_texts.h"
+#include "tools/sim/plot.h"
+#include "tools/sim/runs.h"
 #include "tools/sim/stats.h"
 #ifdef LONGGU_HAVE_SDL
 #include "tools/sim/show.h"
@@ -25,16 +31,21 @@ namespace {
 
 const char* kHelp = R"(usage: longgu-sim [options]
 
-Runs a campaign battle of the real battle scene on the headless back end and prints JSON.
+Runs a campaign battle on the battle core (no scene) and prints JSON.
 
 What is fought
   --stage N            stage 1..132 (default 1): its enemies, drop chances and rewards
   --enemies TEXT       replaces the stage's enemies: up to four enemy texts separated by ";",
                        each "species_level_spare_drop[_addDamage[_addHp[_addSpeed]]]" or "empty"
-                       (the stage file's form), e.g. "Dragon_5_0_0.3;empty;Corpse_4_0_0.1"
+                       (the stage file's form; drop is a chance 0..1), the species by its
+                       Chinese name, its English name or its number, e.g.
+                       "Dragon_5_0_0.3;empty;Corpse_4_0_0.1"
   --team ENTRY         a team creature as an owned-creature entry
-                       "id_category_level_location_addDamage_addHp_addSpeed_ex" (location = team
-                       slot 1..4); repeat, or separate entries with ";". Default: the new player's team
+                       "id_species_level_slot_addDamage_addHp_addSpeed_ex": species as its number
+                       (0..91, the row order of the species file, as the records keep it), its
+                       Chinese name or its English name; level 1..the species' cap; slot 1..4,
+                       each once; at most four; repeat, or separate entries with ";", e.g.
+                       "a_Dragon_10_1_0_0_0_0;b_26_12_2_0_0_0_0". Default: the new player's team
   --flag N, --castle N building levels 0..10 (default 0)
   --speed N            speed 1, 2 or 3 at the start (default 1)
   --seed N             random seed (default 1)
@@ -45,17 +56,38 @@ What is printed
   --log                every event of the battle, in order, in "log"
   --runs N             Monte Carlo: N battles with seeds seed, seed+1, ...; prints the win rate
                        with its 95% Wilson interval, outcomes, mean and spread of the duration,
-                       and drops per battle by species
+                       and drops per battle by species. Streams: constant memory whatever N,
+                       a progress line on standard error when it is a terminal; an interrupt
+                       (Ctrl-C) prints the summary of the battles done so far (exit status 130)
+  --stages A-B         sweeps stages A to B (each with --runs battles, default 100, the same
+                       seeds) and prints a table of win rate with its 95% interval, mean
+                       duration in scheduler seconds and drops per battle, per stage: JSON,
+                       or CSV with --csv
+  --plot FILE.png      with --stages: draws the win rate per stage as a bar chart
+  --jobs N             threads for --runs (default: the machine's cores); the figures are the
+                       same for any N
   --record FILE        writes the battle record (seed, stage or enemies, team, levels, inputs
-                       with their frames, auto-revives included)
-  --replay FILE        plays a battle record back (other battle options are ignored)
+                       with their frames, auto-revives included; the outcome and the hash
+                       of the event log)
+  --replay FILE        plays a battle record back (other battle options are ignored); when the
+                       record holds the outcome and the log's hash and the replay gives
+                       another, it says so on standard error and exits with status 3
+  --scene              runs the battle through the battle scene on the headless back end
+                       instead of the core (slower; for checking that both agree)
   --show               watches the battle in a window at real speed (speed buttons and surrender
                        work; ends on the results menu)
   --software           with --show: SDL's software renderer
   --resources DIR      resources folder (default: the one this build was made from)
   --help               this text
 
-Exit status: 0 on success, 1 when the battle could not run, 2 on bad options.
+Per-creature figures (one battle): damageDealt is the damage of the creature's hits after the
+target's damage reduction (hits on the dead count, at 0 hp lost), plus the damage its thorns
+dealt to those who struck it; damageTaken is the hp it lost (a hit larger than the hp left
+counts for the hp left); heals the nominal amounts of its heals; skills the times its skill
+showed; deathTick the battle tick its death was counted (-1: alive at the end).
+
+Exit status: 0 on success, 1 when the battle could not run, 2 on bad options, 3 when a replay
+differs from its record, 130 when --runs was interrupted.
 )";
 
 [[noreturn]] void usage(const std::string& message) {
@@ -120,41 +152,31 @@ void printBattle(std::ostream& o, const BattleSetup& s, const BattleResult& r) {
   o << "\n}\n";
 }
 
-void printRuns(std::ostream& o, const BattleSetup& s, const std::vector<BattleResult>& results) {
-  std::map<std::string, long long> outcomes{
-      {"victory", 0}, {"defeat", 0}, {"timeout", 0}, {"surrender", 0}};
-  std::map<int, long long> drops;
-  std::vector<double> seconds, ticks;
-  long long revives = 0;
-  for (const BattleResult& r : results) {
-    ++outcomes[r.outcome];
-    seconds.push_back(r.seconds);
-    ticks.push_back(r.ticks);
-    revives += r.revives;
-    for (int d : r.drops) ++drops[d];
-  }
-  auto n = static_cast<long long>(results.size());
-  auto [lo, hi] = wilsonInterval(outcomes["victory"], n);
-  auto spread = [&](const std::vector<double>& xs, int digits) {
-    Spread sp = spreadOf(xs);
-    return "{\"mean\": " + fixed(sp.mean, digits) + ", \"sd\": " + fixed(sp.sd, digits) +
+void printRuns(std::ostream& o, const BattleSetup& s, const RunStats& st) {
+  const long long n = st.runs;
+  const long long wins = st.outcomes.count("victory") ? st.outcomes.at("victory") : 0;
+  auto [lo, hi] = wilsonInterval(wins, n);
+  auto spread = [&](const RunningSpread& sp, int digits) {
+    return "{\"mean\": " + fixed(sp.mean, digits) + ", \"sd\": " + fixed(sp.sd(), digits) +
            ", \"min\": " + fixed(sp.min, digits) + ", \"max\": " + fixed(sp.max, digits) + "}";
   };
   o << "{\n  \"stage\": " << s.stage << ",\n  \"runs\": " << n << ",\n  \"seeds\": ["
     << quoted(std::to_string(s.seed)) << ", "
-    << quoted(std::to_string(s.seed + static_cast<uint64_t>(n) - 1)) << "],\n  \"outcomes\": {";
+    << quoted(std::to_string(s.seed + static_cast<uint64_t>(n > 0 ? n - 1 : 0))) << "]";
+  if (st.interrupted) o << ",\n  \"interrupted\": true";
+  o << ",\n  \"outcomes\": {";
   bool first = true;
-  for (const auto& [k, v] : outcomes) {
+  for (const auto& [k, v] : st.outcomes) {
     o << (first ? "" : ", ") << quoted(k) << ": " << v;
     first = false;
   }
-  o << "},\n  \"winRate\": " << fixed(n ? double(outcomes["victory"]) / double(n) : 0, 4)
+  o << "},\n  \"winRate\": " << fixed(n ? double(wins) / double(n) : 0, 4)
     << ",\n  \"winRate95\": [" << fixed(lo, 4) << ", " << fixed(hi, 4) << "]"
-    << ",\n  \"seconds\": " << spread(seconds, 3) << ",\n  \"ticks\": " << spread(ticks, 1)
-    << ",\n  \"revivesPerBattle\": " << fixed(n ? double(revives) / double(n) : 0, 4)
+    << ",\n  \"seconds\": " << spread(st.seconds, 3) << ",\n  \"ticks\": " << spread(st.ticks, 1)
+    << ",\n  \"revivesPerBattle\": " << fixed(n ? double(st.revives) / double(n) : 0, 4)
     << ",\n  \"dropsPerBattle\": {";
   first = true;
-  for (const auto& [species, count] : drops) {
+  for (const auto& [species, count] : st.drops) {
     o << (first ? "" : ", ") << quoted(std::to_string(species) + " " + speciesName(species)) << ": "
       << fixed(double(count) / double(n), 4);
     first = false;
@@ -175,8 +197,12 @@ std::vector<std::string> defaultTeam() {
 int main(int argc, char** argv) {
   BattleSetup setup;
   std::string resources = LONGGU_SIM_RESOURCES, recordPath, replayPath;
-  bool log = false, show = false, software = false, teamGiven = false;
+  bool log = false, show = false, software = false, teamGiven = false, scene = false;
   long long runs = 0;
+  int firstStage = 0, lastStage = 0;
+  bool csv = false;
+  std::string plotPath;
+  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -215,10 +241,25 @@ int main(int argc, char** argv) {
       log = true;
     } else if (a == "--runs") {
       runs = integer(a, value(), 1, 100000000);
+    } else if (a == "--stages") {
+      const std::string& v = value();
+      size_t dash = v.find('-');
+      if (dash == std::string::npos) usage("--stages expects A-B, e.g. 1-132");
+      firstStage = static_cast<int>(integer(a, v.substr(0, dash), 1, 100000));
+      lastStage = static_cast<int>(integer(a, v.substr(dash + 1), 1, 100000));
+      if (lastStage < firstStage) usage("--stages A-B needs A <= B");
+    } else if (a == "--csv") {
+      csv = true;
+    } else if (a == "--plot") {
+      plotPath = value();
+    } else if (a == "--jobs") {
+      jobs = static_cast<int>(integer(a, value(), 1, 256));
     } else if (a == "--record") {
       recordPath = value();
     } else if (a == "--replay") {
       replayPath = value();
+    } else if (a == "--scene") {
+      scene = true;
     } else if (a == "--show") {
       show = true;
     } else if (a == "--software") {
@@ -251,6 +292,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!teamGiven) setup.team = defaultTeam();
+  if (std::string bad = checkSetupTexts(setup); !bad.empty()) usage(bad);
   if (std::string bad = runner.validate(setup); !bad.empty()) usage(bad);
 
 #ifdef LONGGU_HAVE_SDL
@@ -263,31 +305,83 @@ int main(int argc, char** argv) {
   }
 #endif
 
-  if (runs > 0) {
-    std::vector<BattleResult> results;
-    results.reserve(static_cast<size_t>(runs));
-    BattleSetup s = setup;
-    for (long long k = 0; k < runs; ++k) {
-      s.seed = setup.seed + static_cast<uint64_t>(k);
-      results.push_back(runner.run(s));
-      if (results.back().outcome == "error") {
-        std::cerr << "longgu-sim: seed " << s.seed << ": " << results.back().error << "\n";
+  if (firstStage > 0) {
+    const long long n = runs > 0 ? runs : 100;
+    std::vector<StageRate> rates;
+    if (csv)
+      std::cout << "stage,runs,winRate,winLow,winHigh,meanSeconds,dropsPerBattle\n";
+    else
+      std::cout << "{\n  \"runs\": " << n << ",\n  \"seeds\": ["
+                << quoted(std::to_string(setup.seed)) << ", "
+                << quoted(std::to_string(setup.seed + static_cast<uint64_t>(n) - 1))
+                << "],\n  \"stages\": [";
+    for (int stage = firstStage; stage <= lastStage; ++stage) {
+      BattleSetup s = setup;
+      s.stage = stage;
+      if (std::string bad = runner.validate(s); !bad.empty())
+        usage("stage " + std::to_string(stage) + ": " + bad);
+      RunStats st = runMany(runner, runner, s, n, jobs, scene, isatty(2) != 0);
+      if (!st.error.empty()) {
+        std::cerr << "longgu-sim: stage " << stage << ": " << st.error << "\n";
+        return 1;
+      }
+      const long long wins = st.outcomes["victory"];
+      auto [lo, hi] = wilsonInterval(wins, st.runs);
+      const double rate = st.runs ? double(wins) / double(st.runs) : 0;
+      long long pieces = 0;
+      for (const auto& [species, count] : st.drops) pieces += count;
+      const double drops = st.runs ? double(pieces) / double(st.runs) : 0;
+      rates.push_back({stage, rate, lo, hi});
+      if (csv) {
+        std::cout << stage << "," << st.runs << "," << fixed(rate, 4) << "," << fixed(lo, 4) << ","
+                  << fixed(hi, 4) << "," << fixed(st.seconds.mean, 3) << "," << fixed(drops, 4)
+                  << "\n";
+      } else {
+        std::cout << (stage == firstStage ? "\n    " : ",\n    ") << "{\"stage\": " << stage
+                  << ", \"runs\": " << st.runs << ", \"winRate\": " << fixed(rate, 4)
+                  << ", \"winRate95\": [" << fixed(lo, 4) << ", " << fixed(hi, 4)
+                  << "], \"meanSeconds\": " << fixed(st.seconds.mean, 3)
+                  << ", \"dropsPerBattle\": " << fixed(drops, 4) << "}";
+      }
+      if (st.interrupted) break;
+    }
+    if (!csv) std::cout << "\n  ]\n}\n";
+    if (!plotPath.empty()) {
+      std::string err;
+      const std::string title =
+          "Win rate per stage, " + std::to_string(n) + " battles each (bars: 95% interval)";
+      if (!plotWinRates(plotPath, rates, title, err)) {
+        std::cerr << "longgu-sim: " << err << "\n";
         return 1;
       }
     }
-    printRuns(std::cout, setup, results);
     return 0;
   }
 
-  BattleResult r = runner.run(setup, log);
+  if (runs > 0) {
+    RunStats stats = runMany(runner, runner, setup, runs, jobs, scene, isatty(2) != 0);
+    if (!stats.error.empty()) {
+      std::cerr << "longgu-sim: " << stats.error << "\n";
+      return 1;
+    }
+    printRuns(std::cout, setup, stats);
+    return stats.interrupted ? 130 : 0;
+  }
+
+  // A record keeps the log's hash and a replay checks it: both need the log.
+  const bool needLog = log || !recordPath.empty() || !replayPath.empty();
+  BattleResult r = scene ? runner.runScene(setup, needLog) : runner.run(setup, needLog);
   if (r.outcome == "error") {
     std::cerr << "longgu-sim: " << r.error << "\n";
     return 1;
   }
+  const std::string hash = battleLogHash(r.log);
   if (!recordPath.empty()) {
     BattleSetup record = setup;
     record.autoRevives = 0;  // the revives bought are in the inputs now
     record.inputs = r.inputs;
+    record.outcome = r.outcome;
+    record.logHash = hash;
     std::ofstream out(recordPath, std::ios::binary | std::ios::trunc);
     out << writeBattleRecord(record);
     if (!out.good()) {
@@ -295,6 +389,18 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  int status = 0;
+  if (!replayPath.empty() && (!setup.outcome.empty() || !setup.logHash.empty())) {
+    const bool same = (setup.outcome.empty() || setup.outcome == r.outcome) &&
+                      (setup.logHash.empty() || setup.logHash == hash);
+    if (!same) {
+      std::cerr << "longgu-sim: the replay differs from the record: outcome " << r.outcome
+                << " (recorded " << (setup.outcome.empty() ? "-" : setup.outcome) << "), log hash "
+                << hash << " (recorded " << (setup.logHash.empty() ? "-" : setup.logHash) << ")\n";
+      status = 3;
+    }
+  }
+  if (!log) r.log.clear();
   printBattle(std::cout, setup, r);
-  return 0;
+  return status;
 }

@@ -39,7 +39,7 @@ void CreatureActor::build(int slot, const std::string& entry, int s, int x, int 
   side = s;
 
   CreatureEntryMap map = getUserCreatureDataSingle(entry);
-  category = static_cast<int>(real(map, "category"));
+  category = Helper::saturatingInt(real(map, "category"));
   const CreatureBaseData* data = Helper::creatureData(category);
   if (!data) {
     // Bad input: the actor keeps its defaults and has no ability, so it never strikes.
@@ -53,19 +53,19 @@ void CreatureActor::build(int slot, const std::string& entry, int s, int x, int 
   double hpPoints = real(map, "addHp");
   double damagePoints = real(map, "addDamage");
   double speedPoints = real(map, "addSpeed");
-  level = static_cast<int>(lv);
-  addHp = static_cast<int>(hpPoints);
-  addDamage = static_cast<int>(damagePoints);
-  addSpeed = static_cast<int>(speedPoints);
+  level = Helper::saturatingInt(lv);
+  addHp = Helper::saturatingInt(hpPoints);
+  addDamage = Helper::saturatingInt(damagePoints);
+  addSpeed = Helper::saturatingInt(speedPoints);
 
   double stamina = data->stamina + static_cast<double>(data->staminaGrowth) * lv + hpPoints;
-  maxHp = Helper::coventHp(static_cast<int>(stamina));
+  maxHp = Helper::coventHp(Helper::saturatingInt(stamina));
   setHp(maxHp);
   float speed =
       static_cast<float>(data->speed + static_cast<double>(data->speedGrowth) * lv + speedPoints);
-  interval = static_cast<int>(1.0 / Helper::coventSpeed(speed) * 100);
-  attack =
-      static_cast<int>(data->attack + static_cast<double>(data->attackGrowth) * lv + damagePoints);
+  interval = Helper::saturatingInt(1.0 / Helper::coventSpeed(speed) * 100);
+  attack = Helper::saturatingInt(data->attack + static_cast<double>(data->attackGrowth) * lv +
+                                 damagePoints);
 
   id = map["id"];
 
@@ -275,10 +275,12 @@ void CreatureActor::applySpeciesModifier() {
     default:
       return;
   }
-  if (attackK != 0) attack += static_cast<int>(attack * attackK);
+  if (attackK != 0)
+    attack =
+        Helper::saturatingInt(static_cast<double>(attack) + static_cast<int>(attack * attackK));
   if (intervalK != 0) interval = interval - interval * intervalK;
   if (hpK != 0) {
-    maxHp += static_cast<int>(maxHp * hpK);
+    maxHp = Helper::saturatingInt(maxHp + static_cast<double>(static_cast<int>(maxHp * hpK)));
     hp = maxHp;
   }
 }
@@ -291,10 +293,10 @@ void CreatureActor::applyFlagBonus(int flagLevel) {
   }
   float b = row->value;
   float grown = static_cast<float>(maxHp) * (1 + b);
-  maxHp = static_cast<int>(grown);
+  maxHp = Helper::saturatingInt(grown);
   hp = maxHp;
   interval = interval - interval * b;
   float fa = static_cast<float>(attack);
   float extra = fa * b;
-  attack = static_cast<int>(fa + extra);
+  attack = Helper::saturatingInt(fa + extra);
 }

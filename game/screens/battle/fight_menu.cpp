@@ -172,38 +172,62 @@ bool FightMenu::init(const FightSetup& setup) {
   return true;
 }
 
+const kit::WidgetTable<FightMenu>& FightMenu::widgetTable() {
+  static const kit::WidgetTable<FightMenu> table = [] {
+    std::vector<kit::WidgetTable<FightMenu>::Entry> e = {
+        {"fight_Panel", "Panel"}, {"surrender_Button", "Button"},
+        {"x1_Button", "Button"},  {"x2_Button", "Button"},
+        {"x3_Button", "Button"},  {"time_LabelBMFont", "LabelBMFont"}};
+    for (const char* side : {"friend", "enemy"}) {
+      for (int s = 1; s <= 4; ++s) {
+        const std::string panel = side + std::to_string(s) + "_Panel";
+        e.push_back({panel, "Panel"});
+        e.push_back({panel + "/head_ImageView", "ImageView"});
+        e.push_back({panel + "/hp_LoadingBar", "LoadingBar"});
+        e.push_back({panel + "/speed_LoadingBar", "LoadingBar"});
+        e.push_back({panel + "/monsterName_TextArea", "TextArea"});
+        for (int i = 1; i <= 3; ++i)
+          e.push_back({panel + "/debuff_ImageView" + std::to_string(i), "ImageView"});
+      }
+    }
+    return kit::WidgetTable<FightMenu>(kScreen, std::move(e));
+  }();
+  return table;
+}
+
 void FightMenu::initLayout() {
   auto layer = eng::UILayer::create();
   layer->setPosition(static_cast<float>(Ability::offsetX()), 0);
-  std::string error;
-  eng::Widget* root = layer->addLayout(kScreen, &error);
   // The layer stays even without its layout, so that the battle runs and can end; the error
-  // names the file and has been logged.
+  // names the file and the widget and has been logged.
   uiLayerRef_ = layer;
   uiLayer = layer.get();
-  if (!root) return;
-  fightPanel = eng::requireWidget<eng::Layout>(root, "fight_Panel");
-  surrenderButton = eng::requireWidget<eng::Button>(root, "surrender_Button");
-  x1Button = eng::requireWidget<eng::Button>(root, "x1_Button");
-  x2Button = eng::requireWidget<eng::Button>(root, "x2_Button");
-  x3Button = eng::requireWidget<eng::Button>(root, "x3_Button");
-  timeLabel = eng::requireWidget<eng::LabelBMFont>(root, "time_LabelBMFont");
+  if (!widgetTable().load(this, layer.get(), widgets_)) return;
+  fightPanel = widgets_.get("fight_Panel");
+  surrenderButton = widgets_.get<eng::Button>("surrender_Button");
+  x1Button = widgets_.get<eng::Button>("x1_Button");
+  x2Button = widgets_.get<eng::Button>("x2_Button");
+  x3Button = widgets_.get<eng::Button>("x3_Button");
+  timeLabel = widgets_.get<eng::LabelBMFont>("time_LabelBMFont");
   for (int s = 1; s <= 4; ++s) {
     bindPanel(friendPanels_[s - 1], "friend" + std::to_string(s) + "_Panel");
     bindPanel(enemyPanels_[s - 1], "enemy" + std::to_string(s) + "_Panel");
   }
 
-  if (surrenderButton && TutorialHelper::tutorialIndex() != 8) {
-    surrenderButton->addTouchEventListener(this, &FightMenu::surrenderCallback);
-  }
-  eng::Button* speedButtons[3] = {x1Button, x2Button, x3Button};
-  void (FightMenu::*handlers[3])(eng::Ref*, eng::TouchEventType) = {
-      &FightMenu::x1_ButtonCallback, &FightMenu::x2_ButtonCallback, &FightMenu::x3_ButtonCallback};
-  for (int i = 0; i < 3; ++i) {
-    if (!speedButtons[i]) continue;
-    speedButtons[i]->addTouchEventListener(this, handlers[i]);
-    speedButtons[i]->setTouchEnabled(true);
-  }
+  // The handlers play the click themselves (the script and the simulator call them too); the
+  // speed buttons take every tap, the surrender button one.
+  auto ended = [this](void (FightMenu::*handler)(eng::Ref*, eng::TouchEventType)) {
+    return [this, handler](eng::Node* sender) {
+      (this->*handler)(sender, eng::TouchEventType::Ended);
+    };
+  };
+  if (TutorialHelper::tutorialIndex() != 8)
+    kit::onTap(surrenderButton, ended(&FightMenu::surrenderCallback),
+               {.lock = true, .click = false});
+  kit::onTap(x1Button, ended(&FightMenu::x1_ButtonCallback), {.lock = false, .click = false});
+  kit::onTap(x2Button, ended(&FightMenu::x2_ButtonCallback), {.lock = false, .click = false});
+  kit::onTap(x3Button, ended(&FightMenu::x3_ButtonCallback), {.lock = false, .click = false});
+  for (eng::Button* b : {x1Button, x2Button, x3Button}) b->setTouchEnabled(true);
   int speed = Helper::speedUp() >= 1 && Helper::speedUp() <= 3 ? Helper::speedUp() : 1;
   selectSpeed(speed);
 }
@@ -255,17 +279,13 @@ void FightMenu::addEnemies() {
 }
 
 void FightMenu::bindPanel(HeadPanel& p, const std::string& name) {
-  if (!fightPanel) return;
-  p.panel = eng::requireWidget<eng::Layout>(fightPanel, name);
-  if (!p.panel) return;
-  p.head = eng::requireWidget<eng::ImageView>(p.panel, "head_ImageView");
-  p.hp = eng::requireWidget<eng::LoadingBar>(p.panel, "hp_LoadingBar");
-  p.speed = eng::requireWidget<eng::LoadingBar>(p.panel, "speed_LoadingBar");
-  p.name = eng::requireWidget<eng::TextArea>(p.panel, "monsterName_TextArea");
-  for (int i = 0; i < 3; ++i) {
-    p.debuff[i] =
-        eng::requireWidget<eng::ImageView>(p.panel, "debuff_ImageView" + std::to_string(i + 1));
-  }
+  p.panel = widgets_.get(name);
+  p.head = widgets_.get<eng::ImageView>(name + "/head_ImageView");
+  p.hp = widgets_.get<eng::LoadingBar>(name + "/hp_LoadingBar");
+  p.speed = widgets_.get<eng::LoadingBar>(name + "/speed_LoadingBar");
+  p.name = widgets_.get<eng::TextArea>(name + "/monsterName_TextArea");
+  for (int i = 0; i < 3; ++i)
+    p.debuff[i] = widgets_.get<eng::ImageView>(name + "/debuff_ImageView" + std::to_string(i + 1));
 }
 
 FightMenu::HeadPanel* FightMenu::panelOf(const CreatureActor* c) {
@@ -403,6 +423,9 @@ void FightMenu::timeManager() {
       if (c->location > 4) continue;
       initHeadHpPanel(c);
       initHeadSpeedPanel(c);
+      // A creature at 0 hp never acts, though its death is only counted when its team is next
+      // attacked (one death per frame).
+      if (c->hp <= 0) continue;
       double due = c->turn * c->interval + c->delay + c->clockBase;
       if (static_cast<double>(fightTick) > due) {
         c->clockBase += c->delay;
@@ -815,6 +838,7 @@ void FightMenu::dispose() {
   uiLayer = nullptr;
   fightPanel = nullptr;
   surrenderButton = x1Button = x2Button = x3Button = nullptr;
+  widgets_.clear();
   timeLabel = nullptr;
   friendPanels_ = {};
   enemyPanels_ = {};

@@ -19,6 +19,7 @@
 #include "game/screens/battle/battle_list.h"
 #include "game/screens/battle/fight_setup.h"
 #include "game/screens/battle/lost_menu.h"
+#include "game/screens/kit/screen_kit.h"
 
 class CreatureActor;
 namespace eng {
@@ -54,6 +55,9 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   void secondUpdate(float dt);
   // The per-frame check of the attack in progress.
   void attackUpdate(float dt);
+  // The widgets the battle binds from its layout (the asset check reads the same table).
+  static const kit::WidgetTable<FightMenu>& widgetTable();
+
   void x1_ButtonCallback(eng::Ref* sender, eng::TouchEventType type);
   void x2_ButtonCallback(eng::Ref* sender, eng::TouchEventType type);
   void x3_ButtonCallback(eng::Ref* sender, eng::TouchEventType type);
@@ -164,6 +168,7 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   eng::RefPtr<eng::Node> attackView_;
   eng::Armature* attackArmature_ = nullptr;
   uint64_t startFrame_ = 0;
+  kit::Bound widgets_;
   std::array<HeadPanel, 4> friendPanels_;
   std::array<HeadPanel, 4> enemyPanels_;
 };

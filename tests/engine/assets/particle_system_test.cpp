@@ -166,6 +166,13 @@ TEST_F(ParticleTest, MissingAndMalformedDescriptorsGiveAnEmptySystemAndOneLogLin
       {"Particles/b8.plist",
        R"({"duration": 1, "emissionRate": 1, "maxParticles": 5, "life": 1, "positionType": "grouped"})",
        "\"positionType\" must be \"free\" or \"relative\""},
+      // Rates past any effect's need made the emission step convert an out-of-range count.
+      {"Particles/b9.plist",
+       R"({"duration": 1, "emissionRate": 1e21, "maxParticles": 5, "life": 1})",
+       "\"emissionRate\" must be 0..100000"},
+      {"Particles/b10.plist",
+       R"({"duration": -1, "emissionRate": 1e400, "maxParticles": 5, "life": 1})",
+       "JSON parse error at line 1, column"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -184,6 +191,17 @@ TEST_F(ParticleTest, MissingAndMalformedDescriptorsGiveAnEmptySystemAndOneLogLin
     EXPECT_EQ(ps->getParent(), nullptr);  // done at once, gone
     EXPECT_EQ(ps->getParticleCount(), 0u);
   }
+}
+
+TEST_F(ParticleTest, RateSetInCodeBeyondTheRoomEmitsOnlyTheRoom) {
+  write("Particles/fast.plist",
+        R"({"duration": -1, "emissionRate": 100000, "maxParticles": 7, "life": 10})");
+  auto ps = ParticleSystem::create("Particles/fast.plist");
+  ASSERT_TRUE(ps->isValid());
+  ps->setEmissionRate(3.0e38f);
+  scene_->addChild(ps);
+  driver_.stepFrames(3);
+  EXPECT_EQ(ps->getParticleCount(), 7u);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "engine/services/http_client.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -94,6 +98,127 @@ TEST_F(HttpClientTest, LoopbackAnswerKeepsEveryByteAndArrivesInAFrameOnTheMainTh
     contentType |= h == "Content-Type: application/json; charset=utf-8";
   EXPECT_TRUE(contentType);
   EXPECT_EQ(client().pending(), 0);
+}
+
+// A server that reads one request and answers with raw bytes, then closes: for answers the
+// loopback server never produces.
+class RawAnswerServer {
+ public:
+  explicit RawAnswerServer(std::string bytes) : bytes_(std::move(bytes)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+        ::listen(fd_, 4) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      throw std::runtime_error("no loopback socket");
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      std::string in;
+      char buf[4096];
+      while (in.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        in.append(buf, static_cast<size_t>(n));
+      }
+      if (!bytes_.empty()) (void)!::send(c, bytes_.data(), bytes_.size(), MSG_NOSIGNAL);
+      ::close(c);
+    });
+  }
+  ~RawAnswerServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/time/"; }
+
+ private:
+  std::string bytes_;
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(HttpClientTest, AnAnswerCutShortIsAFailure) {
+  struct Case {
+    const char* bytes;
+    const char* errorHas;
+  } cases[] = {
+      // Only a status line, then the close: it was handed over as a successful, empty 200.
+      {"HTTP/1.1 200 OK\r\n", "truncated answer"},
+      {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", "truncated answer"},
+      {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", "truncated answer"},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12345", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    deliveries_.clear();
+    RawAnswerServer server(c.bytes);
+    eng::HttpRequest get;
+    get.url = server.url();
+    send(get);
+    finishAndRunFrame();
+    ASSERT_EQ(deliveries_.size(), 1u);
+    EXPECT_FALSE(deliveries_[0].response.succeed);
+    EXPECT_NE(deliveries_[0].response.errorBuffer.find(c.errorHas), std::string::npos)
+        << deliveries_[0].response.errorBuffer;
+  }
+  // A whole answer without a length, ended by the close, is still an answer.
+  deliveries_.clear();
+  RawAnswerServer whole("HTTP/1.0 200 OK\r\n\r\n1400000000");
+  eng::HttpRequest get;
+  get.url = whole.url();
+  send(get);
+  finishAndRunFrame();
+  ASSERT_EQ(deliveries_.size(), 1u);
+  EXPECT_TRUE(deliveries_[0].response.succeed) << deliveries_[0].response.errorBuffer;
+  EXPECT_EQ(deliveries_[0].response.data, "1400000000");
+}
+
+TEST_F(HttpClientTest, AnswersOverTheSizeCapFailAsNetworkErrors) {
+  const std::string big(3u << 20, 'x');
+  LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+    return LoopbackHttpServer::Reply{200, r.target == "/big" ? big : std::string(1024, 'y')};
+  });
+  // Without a length in advance too: the size is then only known while the body comes in.
+  RawAnswerServer endless("HTTP/1.0 200 OK\r\n\r\n" + big);
+  client().setMaxBodyBytes(1u << 20);
+  send(post(server.url("/big"), "{}"));
+  send(post(server.url("/small"), "{}"));
+  eng::HttpRequest get;
+  get.url = endless.url();
+  send(get);
+  finishAndRunFrame();
+  client().setMaxBodyBytes(eng::HttpClient::kDefaultMaxBodyBytes);
+  ASSERT_EQ(deliveries_.size(), 3u);
+  for (size_t i : {0u, 2u}) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(deliveries_[i].response.succeed);
+    EXPECT_EQ(deliveries_[i].response.errorBuffer, "answer body larger than 1048576 bytes");
+    EXPECT_TRUE(deliveries_[i].response.data.empty());
+  }
+  EXPECT_TRUE(deliveries_[1].response.succeed);
+  EXPECT_EQ(deliveries_[1].response.data.size(), 1024u);
+}
+
+TEST_F(HttpClientTest, TheSizeCapHoldsForAnyTransport) {
+  client().setTransport(std::make_unique<eng::FakeHttpTransport>([](const eng::HttpRequest&) {
+    eng::HttpResponse r;
+    r.responseCode = 200;
+    r.succeed = true;
+    r.data = std::string(101, 'z');
+    return r;
+  }));
+  client().setMaxBodyBytes(100);
+  send(post("http://fake/", "{}"));
+  finishAndRunFrame();
+  client().setMaxBodyBytes(eng::HttpClient::kDefaultMaxBodyBytes);
+  ASSERT_EQ(deliveries_.size(), 1u);
+  EXPECT_FALSE(deliveries_[0].response.succeed);
+  EXPECT_EQ(deliveries_[0].response.errorBuffer, "answer body larger than 100 bytes");
 }
 
 TEST_F(HttpClientTest, FailuresAreReportedAsFailures) {

@@ -153,6 +153,47 @@ TEST(JsonTest, ParseErrorsNameLineAndColumnAndResetTheValue) {
   }
 }
 
+TEST(JsonTest, ErrorsQuoteAShortExcerptWithLineAndColumn) {
+  struct Case {
+    std::string text;
+    std::string where;
+  };
+  const std::string longString = "[\"" + std::string(10u << 20, 'x');  // never closed
+  const std::string longNumber = "[" + std::string(1u << 20, '9') + "e999999]";
+  const Case cases[] = {
+      {"[1e400]", "line 1, column 6"},  // a number overflow carried no position
+      {"[1,\n -1e400]", "line 2, column 7"}, {longString, "line 1, column"},
+      {longNumber, "line 1, column"},        {"\n\n" + std::string(300, '"'), "line 3, column"},
+  };
+  for (const auto& c : cases) {
+    eng::JsonValue v;
+    std::string error;
+    EXPECT_FALSE(eng::JsonValue::parse(c.text, v, error));
+    EXPECT_EQ(error.rfind("JSON parse error at " + c.where, 0), 0u) << eng::textExcerpt(error, 300);
+    EXPECT_LT(error.size(), 400u) << eng::textExcerpt(error, 300);
+  }
+}
+
+TEST(JsonTest, NestingDeeperThanTheLimitIsRefusedWhereItStarts) {
+  const size_t limit = eng::JsonValue::kMaxDepth;
+  eng::JsonValue v;
+  std::string error;
+  const std::string deepest = std::string(limit, '[') + std::string(limit, ']');
+  ASSERT_TRUE(eng::JsonValue::parse(deepest, v, error)) << error;
+  EXPECT_EQ(v.dump(), deepest);
+  const std::string tooDeep = "{\"a\": " + std::string(100000, '[');
+  EXPECT_FALSE(eng::JsonValue::parse(tooDeep, v, error));
+  EXPECT_EQ(error, "JSON parse error at line 1, column " + std::to_string(6 + limit) +
+                       ": nested deeper than " + std::to_string(limit) + " arrays or objects");
+  EXPECT_TRUE(v.isNull());
+}
+
+TEST(JsonTest, ExcerptCutsOnACharacterBoundary) {
+  EXPECT_EQ(eng::textExcerpt("short"), "short");
+  EXPECT_EQ(eng::textExcerpt("abcdef", 3), "abc...");
+  EXPECT_EQ(eng::textExcerpt("\xe9\xbe\x99\xe9\xaa\xa8", 4), "\xe9\xbe\x99...");  // 龙 of 龙骨
+}
+
 TEST(JsonTest, EscapeMakesAnyTextAValidStringLiteral) {
   const std::string cases[] = {
       "plain",

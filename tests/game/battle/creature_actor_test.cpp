@@ -3,6 +3,7 @@
 
 #include "game/screens/battle/creature_actor.h"
 
+#include <climits>
 #include <typeinfo>
 
 #include "engine/assets/armature_data.h"
@@ -85,6 +86,21 @@ TEST_F(CreatureActorTest, FlagBonusForThePlayersTeamOnly) {
   auto plain = CreatureActor::create(1, entry("friend1", 9), 0, 412, 0);
   EXPECT_DOUBLE_EQ(plain->interval, 66 - 66 * 0.4);
   EXPECT_EQ(plain->maxHp, 100);
+}
+
+TEST_F(CreatureActorTest, StatsOfHugeGrowthPointsSaturateInsteadOfOverflowing) {
+  // An entry that did not come through the codec's limits (a record, another player's team):
+  // the float-to-int conversions overflowed, and the creature died at tick 0 or dealt nothing.
+  Helper::allBuildingData()->at(13)->value = 0.1f;  // flag level 2
+  const std::string huge = "friend1_0_1_1_2147483647_2147483647_0_0";
+  auto mine = CreatureActor::create(1, huge, 0, 412, 2);
+  EXPECT_EQ(mine->maxHp, INT_MAX);
+  EXPECT_EQ(mine->hp, INT_MAX);
+  EXPECT_EQ(mine->attack, INT_MAX);
+  auto theirs = CreatureActor::create(1, "enemy1_32_1e300_1_1e300_1e300_1e300_0", 1, 612, 0);
+  EXPECT_EQ(theirs->maxHp, INT_MAX);
+  EXPECT_EQ(theirs->attack, INT_MAX);
+  EXPECT_GE(theirs->interval, 0);
 }
 
 TEST_F(CreatureActorTest, SpeciesWithPlusLoadsTheAnimationWithoutIt) {

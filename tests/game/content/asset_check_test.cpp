@@ -118,20 +118,20 @@ TEST_F(AssetCopy, NamesEveryMissingWidgetMovementFrameAndFile) {
     std::string reportFile, reportKey, words;  // the violation it must bring
   };
   const std::vector<Case> cases = {
-      // Layouts: a widget inside a panel that repeats its children's names, a top widget, a
-      // widget of the wrong kind, a direct child of a head, a panel's button.
+      // Layouts (the keys are the screens' widget-table paths): a widget inside a panel that
+      // repeats its children's names, a top widget, a widget of the wrong kind, a direct child
+      // of a head, a panel's button.
       {fight, "\"friend3_Panel\"", "\"speed_LoadingBar\"", "\"gone_LoadingBar\"", fight,
-       "fight_Panel/friend3_Panel/speed_LoadingBar", "missing widget in \"friend3_Panel\""},
+       "friend3_Panel/speed_LoadingBar", "missing widget in \"friend3_Panel\""},
       {fight, "", "\"x2_Button\"", "\"gone_Button\"", fight, "x2_Button", "missing widget"},
       {fight, "\"enemy2_Panel\"", "\"kind\": \"TextArea\"", "\"kind\": \"Label\"", fight,
-       "fight_Panel/enemy2_Panel/monsterName_TextArea", "is a Label; the battle needs a TextArea"},
+       "enemy2_Panel/monsterName_TextArea", "is a Label; the battle needs a TextArea"},
       {victory, "\"head_Image2\"", "\"evolution_ImageView\"", "\"gone_ImageView\"", victory,
        "head_Image2/evolution_ImageView", "missing widget in \"head_Image2\""},
       {victory, "", "\"reward_ImageView\"", "\"gone_ImageView\"", victory, "reward_ImageView",
        "missing widget"},
       {"Export/UI/LostMenu.ExportJson", "", "\"reborn_Button\"", "\"gone_Button\"",
-       "Export/UI/LostMenu.ExportJson", "pveLose_Panel/reborn_Button",
-       "missing widget in \"pveLose_Panel\""},
+       "Export/UI/LostMenu.ExportJson", "reborn_Button", "missing widget"},
       {"Export/UI/ConfirmMenu.ExportJson", "", "{", "[", "Export/UI/ConfirmMenu.ExportJson", "",
        ""},
       // Armatures: a second movement, a species' attack, a start that would never end.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/services/file_utils.h"
+#include "engine/services/json.h"
 #include "engine/services/log.h"
 #include "game/services/helper.h"
 
@@ -207,6 +208,8 @@ const BrokenRow kBrokenRows[] = {
     {kCreatures, 56, "统御力", "30", "starter team"},
     {kCreatures, 64, "最高等级", "9", "level 10"},
     {kCreatures, 0, "购买需要金钱", "0", "nest sells"},
+    // The battle's species rules were written for each species' skill.
+    {kCreatures, 31, "技能英文名", "\"Splash\"", "written for \"EarthQuake\""},
     // Stage rows: enemy texts, caps, limits, items, bosses.
     {kLevels, 3, "怪2", "\"不存在_3_0_0.1\"", "names no known species"},
     {kLevels, 60, "怪3", "\"小龙_3\"", "pieces"},
@@ -297,6 +300,19 @@ TEST_F(ContentCopy, HugeNumbersAreReportedNotFatal) {
   auto vs = run();
   EXPECT_TRUE(has(vs, kLevels, 0, "怪1", "above the cap 20")) << listing(vs);
   EXPECT_TRUE(has(vs, kLevels, 1, "关卡金钱", "whole number")) << listing(vs);
+}
+
+// A deeply nested value overflowed the stack when its row was quoted; a huge one made a message
+// as long as the value.
+TEST_F(ContentCopy, DeepAndHugeValuesAreReportedShortly) {
+  setValue(kCreatures, 2, "攻击力", std::string(200000, '[') + std::string(200000, ']'));
+  setValue(kMine, 2, "概率", "\"" + std::string(1u << 20, '7') + "\"");
+  setValue(kNest, 1, "概率", std::string(100, '[') + "1" + std::string(100, ']'));
+  auto vs = run();
+  EXPECT_TRUE(has(vs, kCreatures, -1, "", "nested deeper than")) << listing(vs);
+  EXPECT_TRUE(has(vs, kMine, 2, "概率", "must be a number, found \"777")) << listing(vs);
+  EXPECT_TRUE(has(vs, kNest, 1, "概率", "must be a number, found [[[")) << listing(vs);
+  for (const auto& v : vs) EXPECT_LT(v.message.size(), 300u) << eng::textExcerpt(v.message, 300);
 }
 
 // The command prints one line per violation and fails; it passes on the shipped files.

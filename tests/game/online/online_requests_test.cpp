@@ -138,6 +138,44 @@ eng::RefPtr<UserProfile> sampleProfile() {
   return p;
 }
 
+TEST_F(OnlineRequestTest, AnswerSizeCapIsASettingWithADefault) {
+  EXPECT_EQ(GameSettings::httpMaxBodyBytes(), GameSettings::kDefaultHttpMaxBodyBytes);
+  store().setInt(GameSettings::kHttpMaxBodyBytesKey, 64);
+  EXPECT_EQ(GameSettings::httpMaxBodyBytes(), 64);
+  installFakeHttp([](const eng::HttpRequest&) {
+    eng::HttpResponse r;
+    r.responseCode = 200;
+    r.succeed = true;
+    r.data = "[" + std::string(100, ' ') + "]";
+    return r;
+  });
+  GameSettings::applyHttpTimeouts();
+  OnlineHelper::Answer got = OnlineHelper::Answer::Ok;
+  OnlineHelper::httpPost(
+      nullptr, [&](const eng::HttpResponse* r) { got = OnlineHelper::readAnswer(r, nullptr); }, 0,
+      "find", OnlineHelper::findProfilePayload("u1"));
+  eng::HttpClient::shared().waitIdle();
+  EXPECT_EQ(deliverAnswers(), 1);
+  EXPECT_NE(got, OnlineHelper::Answer::Ok);
+  store().setInt(GameSettings::kHttpMaxBodyBytesKey, 0);
+  GameSettings::applyHttpTimeouts();
+}
+
+TEST_F(OnlineRequestTest, ServerDocumentNumbersAreHeldToTheLimits) {
+  eng::JsonValue doc;
+  std::string error;
+  ASSERT_TRUE(eng::JsonValue::parse(
+      R"({"buildingFlag": 2147483647, "gold": -5,
+          "creatureList": "creature1_3_1_1_2147483647_0_0_0;"})",
+      doc, error));
+  auto p = eng::make<UserProfile>();
+  online::readProfileDocument(doc, *p);
+  EXPECT_EQ(p->buildingFlag, UserProfile::kMaxBuildingLevel);
+  EXPECT_EQ(p->gold, 0);
+  ASSERT_EQ(p->creatureList->size(), 1u);
+  EXPECT_EQ(p->creatureList->at(0)->addDamage, CreatureLimits::kMaxGrowthPoints);
+}
+
 TEST_F(OnlineRequestTest, InsertAndUpdateDifferOnlyInSelectorAndMemberName) {
   eng::RefPtr<UserProfile> p = sampleProfile();
   const std::string insert = OnlineHelper::insertProfile(*p).body;
@@ -348,7 +386,9 @@ TEST_F(OnlineRequestTest, AnswerTexts) {
                  {" 7", 7.0},
                  {"", 0.0},
                  {"abc", 0.0},
-                 {"-3", -3.0}};
+                 {"-3", -3.0},
+                 {"1e400", 0.0},  // no count or time can hold it
+                 {"-1e400", 0.0}};
   for (const auto& c : numbers) EXPECT_EQ(OnlineHelper::parseNumberAnswer(c.text), c.value);
 
   eng::JsonValue v;

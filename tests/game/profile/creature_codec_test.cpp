@@ -77,8 +77,13 @@ TEST(CreatureCodecTest, Decoding) {
       // Fields that are not numbers read as 0; decimals are truncated toward zero.
       {"creature1_x_2.9_-1.5_+4_ 5_6abc_;", {}},  // an empty last field: only 7 fields
       {"creature1_x_2.9_-1.5_+4_ 5_6abc_0x10;", {{"creature1", 0, 2, -1, 4, 5, 6, 0}}},
+      // Level, growth points and experience are held to their limits (edited stores, server
+      // copies, other players' teams); the species is left to the rules that look it up.
       {"creature1_99999999999_-99999999999_0_0_0_0_0;",
-       {{"creature1", INT_MAX, INT_MIN, 0, 0, 0, 0, 0}}},
+       {{"creature1", INT_MAX, CreatureLimits::kMinLevel, 0, 0, 0, 0, 0}}},
+      {"creature1_12_5000_1_2147483647_2147483647_-3_99999999999;",
+       {{"creature1", 12, CreatureLimits::kMaxLevel, 1, CreatureLimits::kMaxGrowthPoints,
+         CreatureLimits::kMaxGrowthPoints, 0, CreatureLimits::kMaxExperience}}},
       // Extra fields after the eighth are ignored.
       {"creature1_1_2_3_4_5_6_7_8;", {{"creature1", 1, 2, 3, 4, 5, 6, 7}}},
       {"creature1_3_2_1_0_0_0_9;garbage", {{"creature1", 3, 2, 1, 0, 0, 0, 9}}},
@@ -111,7 +116,7 @@ TEST(CreatureCodecTest, SkippedEntryIsLoggedWithItsText) {
 TEST(CreatureCodecTest, RoundTripKeepsOrderAndResetsWhatIsNotSaved) {
   const Fields fields[] = {{"creature9", 24, 7, 2, 3, 0, 1, 150},
                            {"creature2", 91, 60, 0, 0, 0, 0, 0},
-                           {"creature12", 0, 1, 1, -1, 2, 3, 53}};
+                           {"creature12", 0, 1, 1, 1, 2, 3, 53}};
   auto roster = eng::make<CreatureRoster>();
   for (const auto& f : fields) {
     auto c = make(f);

@@ -1,4 +1,5 @@
 // The profile's local save: first start, round trip, the stored keys and the server copy.
+#include <climits>
 #include <type_traits>
 
 #include "game/services/user_profile_manager.h"
@@ -112,6 +113,11 @@ eng::RefPtr<UserProfile> distinctProfile() {
   auto p = eng::make<UserProfile>();
   int n = 1000;
   for (const auto& m : kInts) (*p).*m.field = ++n;
+  // Levels within their limits, still distinct.
+  int level = 0;
+  for (int* f : {&p->userLevel, &p->userMaxLevel, &p->buildingMine, &p->buildingFuse,
+                 &p->buildingCastle, &p->buildingFlag, &p->buildingNest})
+    *f = ++level;
   for (const auto& m : kTexts) (*p).*m.field = std::string(m.key) + "_文本;\"";
   double t = 1400000000.25;
   for (const auto& m : kDoubles) (*p).*m.field = (t += 1000.5);
@@ -119,7 +125,7 @@ eng::RefPtr<UserProfile> distinctProfile() {
   // Not in id order, so that a sorted decode would show.
   p->creatureList->push_back(creature("creature9", 24, 7, 2, 3, 0, 1, 150));
   p->creatureList->push_back(creature("creature2", 91, 60, 0, 0, 0, 0, 0));
-  p->creatureList->push_back(creature("creature12", 0, 1, 1, -1, 2, 3, 53));
+  p->creatureList->push_back(creature("creature12", 0, 1, 1, 4, 2, 3, 53));
   return p;
 }
 
@@ -199,7 +205,7 @@ TEST_F(UserProfileTest, RoundTripKeepsEveryFieldAndTheRosterOrder) {
   EXPECT_NE(loaded.get(), saved.get());
   EXPECT_NE(loaded->creatureList.get(), saved->creatureList.get());  // an independent copy
   EXPECT_EQ(store().getString("creatureList"),
-            "creature9_24_7_2_3_0_1_150;creature2_91_60_0_0_0_0_0;creature12_0_1_1_-1_2_3_53;");
+            "creature9_24_7_2_3_0_1_150;creature2_91_60_0_0_0_0_0;creature12_0_1_1_4_2_3_53;");
   EXPECT_EQ(store().getDouble("loginTime"), saved->loginTime);  // the fraction survives
 }
 
@@ -262,6 +268,29 @@ TEST_F(UserProfileTest, MissingKeysReadAsZeroOrEmpty) {
   EXPECT_FALSE(p->isTutorial);
   ASSERT_EQ(p->creatureList->size(), 1u);
   EXPECT_EQ(p->creatureList->at(0)->ex, 9);
+}
+
+TEST_F(UserProfileTest, StoredNumbersOutOfRangeAreBroughtIntoRange) {
+  // An edited store: a flag level of INT_MAX made the battle read building row INT_MAX + 11.
+  store().setBool("isHave", true);
+  store().setInt("buildingFlag", INT_MAX);
+  store().setInt("buildingCastle", -4);
+  store().setInt("userLevel", 5000);
+  store().setInt("gold", -100);
+  store().setInt("creatureId", INT_MAX);
+  store().setString("creatureList", "creature1_12_3_1_2147483647_2147483647_-5_2147483647;");
+  eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  EXPECT_EQ(p->buildingFlag, UserProfile::kMaxBuildingLevel);
+  EXPECT_EQ(p->buildingCastle, 0);
+  EXPECT_EQ(p->userLevel, UserProfile::kMaxUserLevel);
+  EXPECT_EQ(p->gold, 0);
+  EXPECT_EQ(p->creatureId, UserProfile::kMaxCreatureId);
+  ASSERT_EQ(p->creatureList->size(), 1u);
+  EXPECT_EQ(p->creatureList->at(0)->addDamage, CreatureLimits::kMaxGrowthPoints);
+  EXPECT_EQ(p->creatureList->at(0)->addHp, CreatureLimits::kMaxGrowthPoints);
+  EXPECT_EQ(p->creatureList->at(0)->addSpeed, 0);
+  EXPECT_EQ(p->creatureList->at(0)->ex, CreatureLimits::kMaxExperience);
+  EXPECT_EQ(p->creatureList->at(0)->level, 3);
 }
 
 TEST_F(UserProfileTest, DamagedRosterEntryCostsOnlyThatEntry) {

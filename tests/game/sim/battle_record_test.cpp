@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/screens/battle/fight_setup.h"
+
 namespace {
 
 BattleSetup sample() {
@@ -28,6 +30,29 @@ TEST(BattleRecord, RoundTripsEveryField) {
   EXPECT_EQ(writeBattleRecord(back), writeBattleRecord(s));
 }
 
+TEST(BattleRecord, TheLastFrameOfTheRangeRoundTrips) {
+  BattleSetup s = sample(), back;
+  s.inputs = {{BattleInput::kMaxFrame, BattleInput::Kind::kRevive, 0}};
+  std::string err;
+  ASSERT_TRUE(readBattleRecord(writeBattleRecord(s), back, err)) << err;
+  EXPECT_EQ(back, s);
+}
+
+TEST(BattleRecord, TeamNumbersAreHeldToTheCreatureLimits) {
+  BattleSetup s = sample();
+  s.enemies.clear();
+  s.team = {"1_0_2147483647_1_2147483647_2147483647_2147483647_2147483647"};
+  FightSetup fs;
+  std::string err;
+  ASSERT_TRUE(FightSetup::fromRecord(s, fs, err)) << err;
+  const OwnedCreature& c = *fs.team->at(0);
+  EXPECT_EQ(c.level, CreatureLimits::kMaxLevel);
+  EXPECT_EQ(c.addDamage, CreatureLimits::kMaxGrowthPoints);
+  EXPECT_EQ(c.addHp, CreatureLimits::kMaxGrowthPoints);
+  EXPECT_EQ(c.addSpeed, CreatureLimits::kMaxGrowthPoints);
+  EXPECT_EQ(c.ex, CreatureLimits::kMaxExperience);
+}
+
 struct BadRecord {
   const char* text;
   const char* error;  // part of the message
@@ -43,17 +68,17 @@ TEST_P(BattleRecordErrors, AreRefusedWithTheReason) {
   EXPECT_EQ(out, sample()) << "a refused record leaves the setup as it was";
 }
 
-#define HEAD R"({"format": 1, "rules": 1, "seed": "5", "stage": 1, )"
+#define HEAD R"({"format": 1, "rules": 2, "seed": "5", "stage": 1, )"
 INSTANTIATE_TEST_SUITE_P(
     Cases, BattleRecordErrors,
     testing::Values(
         BadRecord{"{", "JSON parse error"}, BadRecord{"[1]", "JSON object"},
         BadRecord{R"({"format": 1})", "missing member \"rules\""},
-        BadRecord{R"({"format": 2, "rules": 1, "seed": "5", "stage": 1, "team": [], "inputs": []})",
+        BadRecord{R"({"format": 2, "rules": 2, "seed": "5", "stage": 1, "team": [], "inputs": []})",
                   "unsupported record format 2"},
         BadRecord{R"({"format": 1, "rules": 9, "seed": "5", "stage": 1, "team": [], "inputs": []})",
                   "rules version 9"},
-        BadRecord{R"({"format": 1, "rules": 1, "seed": 5, "stage": 1, "team": [], "inputs": []})",
+        BadRecord{R"({"format": 1, "rules": 2, "seed": 5, "stage": 1, "team": [], "inputs": []})",
                   "\"seed\" must be a decimal text"},
         BadRecord{HEAD R"("team": [1], "inputs": []})", "team entry 0 is not a text"},
         BadRecord{HEAD R"("team": [], "inputs": [{"frame": 3, "kind": "jump"}]})",
@@ -63,7 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "frame order"},
         BadRecord{HEAD R"("team": [], "inputs": [{"frame": 3, "kind": "speed", "value": 4}]})",
                   "a speed is 1, 2 or 3"},
-        BadRecord{HEAD R"("team": [], "speed": 0, "inputs": []})", "\"speed\" must be"}));
+        BadRecord{HEAD R"("team": [], "speed": 0, "inputs": []})", "\"speed\" must be"},
+        // Frames beyond a uint64 (or fractions) were converted unchecked and re-recorded as 0.
+        BadRecord{HEAD
+                  R"("team": [], "inputs": [{"frame": 18446744073709551616, "kind": "revive"}]})",
+                  "input 0: \"frame\" must be a whole frame number 0..9007199254740992"},
+        BadRecord{HEAD R"("team": [], "inputs": [{"frame": 1e300, "kind": "revive"}]})",
+                  "\"frame\" must be a whole frame number"},
+        BadRecord{HEAD R"("team": [], "inputs": [{"frame": 9007199254740994, "kind": "revive"}]})",
+                  "\"frame\" must be a whole frame number"},
+        BadRecord{HEAD R"("team": [], "inputs": [{"frame": 2.5, "kind": "revive"}]})",
+                  "\"frame\" must be a whole frame number"},
+        BadRecord{HEAD R"("team": [], "inputs": [{"frame": -1, "kind": "revive"}]})",
+                  "\"frame\" must be a whole frame number"}));
 #undef HEAD
 
 struct InputCase {
@@ -86,6 +123,10 @@ TEST_P(BattleInputParse, ReadsTheCommandLineForm) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BattleInputParse,
     testing::Values(InputCase{"120:speed=3", true, {120, BattleInput::Kind::kSpeed, 3}},
+                    InputCase{"9007199254740992:revive",
+                              true,
+                              {BattleInput::kMaxFrame, BattleInput::Kind::kRevive, 0}},
+                    InputCase{"9007199254740993:revive", false, {}},
                     InputCase{"0:surrender", true, {0, BattleInput::Kind::kSurrender, 0}},
                     InputCase{"77:revive", true, {77, BattleInput::Kind::kRevive, 0}},
                     InputCase{"77:speed=4", false, {}}, InputCase{"-1:revive", false, {}},

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "engine/services/log.h"
@@ -45,18 +46,19 @@ class GoldenBattle : public testing::TestWithParam<const char*> {
 
 BattleRunner* GoldenBattle::runner_ = nullptr;
 
-TEST_P(GoldenBattle, ReplaysExactly) {
-  ASSERT_TRUE(runner_->ready()) << runner_->error();
-  const std::string base = std::string(LONGGU_TEST_DATA) + "/golden/" + GetParam();
+void replay(BattleRunner* runner, const char* name, bool scene) {
+  ASSERT_TRUE(runner->ready()) << runner->error();
+  const std::string base = std::string(LONGGU_TEST_DATA) + "/golden/" + name;
   BattleSetup setup;
   std::string error;
   ASSERT_TRUE(readBattleRecord(slurp(base + ".record.json"), setup, error)) << error;
-  BattleResult result = runner_->run(setup, true);
+  BattleResult result = scene ? runner->runScene(setup, true) : runner->run(setup, true);
   ASSERT_NE(result.outcome, "error") << result.error;
   std::string got = transcript(result);
-  if (std::getenv("LONGGU_UPDATE_GOLDEN")) {
+  if (!scene && std::getenv("LONGGU_UPDATE_GOLDEN")) {
     std::ofstream(base + ".log", std::ios::binary) << got;
-    GTEST_SKIP() << "wrote " << base << ".log";
+    std::cout << "wrote " << base << ".log\n";
+    return;
   }
   std::string want = slurp(base + ".log");
   ASSERT_FALSE(want.empty()) << "no golden log at " << base << ".log";
@@ -66,14 +68,21 @@ TEST_P(GoldenBattle, ReplaysExactly) {
   for (int line = 1;; ++line) {
     bool ga = static_cast<bool>(std::getline(a, la)), gb = static_cast<bool>(std::getline(b, lb));
     if (!ga && !gb) break;
-    ASSERT_EQ(ga ? la : "<end>", gb ? lb : "<end>") << GetParam() << ".log line " << line;
+    ASSERT_EQ(ga ? la : "<end>", gb ? lb : "<end>")
+        << name << ".log line " << line << (scene ? " (scene)" : " (core)");
   }
 }
 
+TEST_P(GoldenBattle, ReplaysExactly) { replay(runner_, GetParam(), false); }
+
+// The same records through the battle scene on the headless back end.
+TEST_P(GoldenBattle, ReplaysExactlyThroughTheScene) { replay(runner_, GetParam(), true); }
+
 INSTANTIATE_TEST_SUITE_P(Records, GoldenBattle,
                          testing::Values("stage_001_new_player", "stage_012_speed_changes",
-                                         "stage_030_revives", "stage_066_full_team",
-                                         "stage_110_surrender", "stage_132_late_team"),
+                                         "stage_030_revives", "stage_030_sweep",
+                                         "stage_066_full_team", "stage_110_surrender",
+                                         "stage_132_late_team"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

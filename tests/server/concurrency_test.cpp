@@ -1,0 +1,307 @@
+// Many clients at once, a server killed in the middle of writes, slow clients, and two
+// servers on one PostgreSQL database.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+// After <utility>: Boost 1.74 asio uses std::exchange without including it.
+#include <boost/asio.hpp>
+
+#include "engine/services/json.h"
+#include "tests/server/server_test_env.h"
+
+extern char** environ;
+
+namespace servertest {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ConcurrencyTest : public StoreTest {};
+
+std::string findBody(const std::string& user) {
+  return "{\"data\" :{\"query\" : {\"username\" : \"" + user + "\"}}}";
+}
+
+int storedGold(Client& c, const std::string& user) {
+  Reply r = c.post("/db/find", findBody(user), basic(user, "pw"));
+  eng::JsonValue v;
+  std::string error;
+  if (r.status != 200 || !eng::JsonValue::parse(r.body, v, error) || v.size() != 1) return -1;
+  return v[0]["gold"].asInt();
+}
+
+int storedPoint(Client& c, const std::string& user) {
+  Reply r = c.post("/pvp/find", findBody(user));
+  eng::JsonValue v;
+  std::string error;
+  if (r.status != 200 || !eng::JsonValue::parse(r.body, v, error) || v.size() != 1) return -1;
+  return v[0]["point"].asInt();
+}
+
+// Updates per client: the full thousand unless LONGGU_TEST_UPDATES says otherwise.
+int updatesPerClient() {
+  const char* n = std::getenv("LONGGU_TEST_UPDATES");
+  return n ? std::max(1, std::atoi(n)) : 1000;
+}
+
+TEST_P(ConcurrencyTest, ClientsUpdatingTheirOwnRecordsLoseNoAcknowledgedWrite) {
+  longgu::server::ServerOptions options;
+  options.workers = 4;
+  // Without an fsync per commit: this counts writes; the kill case below keeps full sync.
+  TestServer server(*testStore, options, testAuth(), false);
+  constexpr int kClients = 32;
+  const int updates = updatesPerClient();
+  std::vector<int> lastGold(kClients, -1), lastPoint(kClients, -1);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kClients; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string user = "user" + std::to_string(t);
+      Client c(server.port());
+      if (c.post("/db/insert", profileInsertBody(user, "pw"), basic(user, "pw")).status != 200 ||
+          c.post("/pvp/insert", pvpInsertBody(user, 1000), basic(user, "pw")).status != 200) {
+        ++failures;
+        return;
+      }
+      for (int i = 0; i < updates; ++i) {
+        // Half profile replacements, half PvP moves across a few points.
+        if (i % 2 == 0) {
+          if (c.post("/db/update", profileUpdateBody(user, "pw", i), basic(user, "pw")).status ==
+              200)
+            lastGold[t] = i;
+          else
+            ++failures;
+        } else {
+          const int point = 1000 + (i * 7 + t) % 50;
+          if (c.post("/pvp/update", pvpUpdateBody(user, point), basic(user, "pw")).status == 200)
+            lastPoint[t] = point;
+          else
+            ++failures;
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
+
+  Client c(server.port());
+  int above = 0;
+  for (int t = 0; t < kClients; ++t) {
+    const std::string user = "user" + std::to_string(t);
+    EXPECT_EQ(storedGold(c, user), lastGold[t]) << user;
+    if (lastPoint[t] >= 0) {
+      EXPECT_EQ(storedPoint(c, user), lastPoint[t]) << user;
+    }
+    above += lastPoint[t] >= 1025 ? 1 : 0;
+  }
+  EXPECT_EQ(c.post("/pvp/count", "{\"data\" :{\"query\" : {\"point\" :{\"$gte\":1025}}}}").body,
+            std::to_string(above));
+  EXPECT_EQ(c.post("/pvp/count", "{\"data\" :{\"query\" : {}}}").body, std::to_string(kClients));
+}
+
+// The real command, for the kill and signal cases.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::string& store) {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string binary = std::string(LONGGU_BINARY_DIR) + "/server/longgu-server";
+    std::vector<std::string> args = {binary,    "--listen",     "127.0.0.1:0",
+                                     "--store", store,          "--pbkdf2-iterations",
+                                     "1000",    "--access-log", "off"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // "longgu-server listening on http://127.0.0.1:PORT"
+    std::string line;
+    char ch;
+    while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
+    close(out[0]);
+    size_t colon = line.rfind(':');
+    port_ =
+        colon == std::string::npos ? 0 : static_cast<uint16_t>(std::atoi(line.c_str() + colon + 1));
+    EXPECT_NE(port_, 0) << "no listening line: " << line;
+  }
+  ~ServerProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  uint16_t port() const { return port_; }
+  void kill9() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  // The exit status after SIGTERM.
+  int terminate() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  uint16_t port_ = 0;
+};
+
+TEST_P(ConcurrencyTest, KillNineInTheMiddleOfWritesKeepsEveryAcknowledgedWrite) {
+  constexpr int kWriters = 8;
+  std::vector<int> acked(kWriters, -1);
+  {
+    ServerProcess server(testStore->spec());
+    ASSERT_NE(server.port(), 0);
+    std::atomic<bool> go{true};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kWriters; ++t) {
+      writers.emplace_back([&, t] {
+        const std::string user = "w" + std::to_string(t);
+        Client c(server.port());
+        if (c.post("/db/insert", profileInsertBody(user, "pw"), basic(user, "pw")).status != 200)
+          return;
+        for (int i = 1; go; ++i) {
+          if (c.post("/db/update", profileUpdateBody(user, "pw", i), basic(user, "pw")).status !=
+              200)
+            return;
+          acked[t] = i;
+        }
+      });
+    }
+    std::this_thread::sleep_for(400ms);
+    server.kill9();
+    go = false;
+    for (auto& w : writers) w.join();
+  }
+  ServerProcess restarted(testStore->spec());
+  Client c(restarted.port());
+  for (int t = 0; t < kWriters; ++t) {
+    ASSERT_GT(acked[t], 0) << "writer " << t << " got nothing acknowledged";
+    const int gold = storedGold(c, "w" + std::to_string(t));
+    // The acknowledged value, or the one in flight when the server died.
+    EXPECT_TRUE(gold == acked[t] || gold == acked[t] + 1) << gold << " vs " << acked[t];
+  }
+  EXPECT_EQ(restarted.terminate(), 0) << "SIGTERM stops cleanly";
+}
+
+TEST_P(ConcurrencyTest, SlowClientsDoNotHoldUpOthers) {
+  longgu::server::ServerOptions options;
+  options.workers = 2;
+  options.ioThreads = 2;
+  options.requestTimeout = 1500ms;
+  TestServer server(*testStore, options);
+  {
+    Client c(server.port());
+    ASSERT_EQ(c.post("/db/insert", profileInsertBody("fast", "pw"), basic("fast", "pw")).status,
+              200);
+  }
+  // Twice as many slow clients as workers, each sending a byte every half second.
+  std::atomic<int> dropped{0};
+  std::vector<std::thread> slow;
+  for (int i = 0; i < 2 * options.workers; ++i) {
+    slow.emplace_back([&] {
+      namespace asio = boost::asio;
+      asio::io_context ioc;
+      asio::ip::tcp::socket s(ioc);
+      boost::system::error_code ec;
+      s.connect({asio::ip::make_address("127.0.0.1"), server.port()}, ec);
+      const std::string request = "POST /db/find HTTP/1.1\r\nHost: x\r\nContent-Length: 40\r\n\r\n";
+      // Trickles on until the server cuts it off (or well past the time-out).
+      const auto giveUp = std::chrono::steady_clock::now() + options.requestTimeout + 4s;
+      for (size_t k = 0; !ec && std::chrono::steady_clock::now() < giveUp; ++k) {
+        asio::write(s, asio::buffer(&request[k % request.size()], 1), ec);
+        std::this_thread::sleep_for(500ms);
+      }
+      if (ec) ++dropped;
+    });
+  }
+  std::vector<double> ms;
+  Client c(server.port());
+  const auto end = std::chrono::steady_clock::now() + 2500ms;
+  while (std::chrono::steady_clock::now() < end) {
+    auto t0 = std::chrono::steady_clock::now();
+    Reply r = c.post("/db/find", findBody("fast"), basic("fast", "pw"));
+    ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    EXPECT_EQ(r.status, 200);
+    if (r.status != 200) break;
+    std::this_thread::sleep_for(5ms);
+  }
+  for (auto& s : slow) s.join();
+  std::sort(ms.begin(), ms.end());
+  ASSERT_FALSE(ms.empty());
+  EXPECT_LT(ms[ms.size() * 99 / 100], 1000.0);
+  EXPECT_EQ(dropped.load(), 2 * options.workers) << "slow clients are cut at the time-out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ConcurrencyTest,
+                         testing::Values(StoreKind::Sqlite, StoreKind::Postgres), kindName);
+
+// Several processes on one PostgreSQL keep counts in the database, so each sees the same.
+TEST(TwoServersTest, SameCountsAndTopFiveAsOne) {
+  TestStore store(StoreKind::Postgres);
+  if (store.spec().empty()) GTEST_SKIP() << "LONGGU_TEST_PG is not set: no PostgreSQL cluster";
+  TestServer a(store), b(store);
+  constexpr int kUsers = 24;
+  std::vector<int> points(kUsers);
+  std::vector<std::thread> threads;
+  for (int u = 0; u < kUsers; ++u) {
+    threads.emplace_back([&, u] {
+      const std::string user = "p" + std::to_string(u);
+      Client ca(a.port()), cb(b.port());
+      ASSERT_EQ(ca.post("/db/insert", profileInsertBody(user, "pw"), basic(user, "pw")).status,
+                200);
+      ASSERT_EQ(cb.post("/pvp/insert", pvpInsertBody(user, 1000), basic(user, "pw")).status, 200);
+      for (int i = 0; i < 40; ++i) {
+        Client& c = i % 2 ? ca : cb;
+        points[u] = 900 + (u * 37 + i * 11) % 200;
+        ASSERT_EQ(c.post("/pvp/update", pvpUpdateBody(user, points[u]), basic(user, "pw")).status,
+                  200);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  Client ca(a.port()), cb(b.port());
+  for (int n : {900, 950, 1000, 1050, 1099}) {
+    const std::string body =
+        "{\"data\" :{\"query\" : {\"point\" :{\"$gte\":" + std::to_string(n) + "}}}}";
+    const auto expected =
+        std::count_if(points.begin(), points.end(), [&](int p) { return p >= n; });
+    EXPECT_EQ(ca.post("/pvp/count", body).body, std::to_string(expected));
+    EXPECT_EQ(cb.post("/pvp/count", body).body, std::to_string(expected));
+  }
+  const std::string top5 =
+      "{\"data\" :{\"options\" : {\"sort\": {\"point\": -1},\"limit\":5,"
+      "\"fields\":{\"point\":1,\"username\":1,\"_id\":0}}}}";
+  Reply ra = ca.post("/pvp/find", top5), rb = cb.post("/pvp/find", top5);
+  EXPECT_EQ(ra.status, 200);
+  EXPECT_EQ(ra.body, rb.body);
+  std::vector<int> sorted = points;
+  std::sort(sorted.rbegin(), sorted.rend());
+  eng::JsonValue docs;
+  std::string error;
+  ASSERT_TRUE(eng::JsonValue::parse(ra.body, docs, error));
+  ASSERT_EQ(docs.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(docs[i]["point"].asInt(), sorted[i]);
+}
+
+}  // namespace
+}  // namespace servertest
