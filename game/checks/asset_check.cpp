@@ -23,12 +23,12 @@
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_field.h"
+#include "game/rules/mine.h"
 #include "game/screens/battle/fight_menu.h"
 #include "game/screens/battle/lost_menu.h"
 #include "game/screens/battle/win_menu.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/view_popup_helper.h"
-#include "game/rules/mine.h"
 #include "game/services/helper.h"
 
 namespace assetcheck {
