@@ -303,7 +303,7 @@ void ParticleSystem::draw(Renderer& r, const Affine& world, uint8_t opacity) {
                  static_cast<uint8_t>(std::lround(p.color.g * 255)),
                  static_cast<uint8_t>(std::lround(p.color.b * 255))};
     auto a = static_cast<uint8_t>(std::lround(p.color.a * static_cast<float>(opacity)));
-    r.drawImage(w, desc_.texture, {-half, -half, p.size, p.size}, tint, a, "");
+    r.drawParticle(w, desc_.texture, {-half, -half, p.size, p.size}, tint, a);
   }
 }
 

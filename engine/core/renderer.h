@@ -24,9 +24,25 @@ struct TextStyle {
 // How a back end draws a picture that has no file: the game may give pictures a fill colour and
 // a label (a creature's family colour and name, a chapter's colour), by exact name or by name
 // prefix. The longest matching prefix wins; an exact name beats every prefix.
+// What a placeholder draws: a box (pictures, creatures), a translucent outlined box (effects, so
+// they never hide what they play over), or the silhouette of one of the base's buildings.
+enum class PlaceholderShape {
+  kBox,
+  kEffect,
+  kCastle,
+  kFlag,
+  kMine,
+  kFuse,
+  kNest,
+  kGate,
+  kHall,
+  kBird
+};
+
 struct PlaceholderHint {
   Color3B fill{96, 96, 110};
   std::string label;  // empty: the label the node passes
+  PlaceholderShape shape = PlaceholderShape::kBox;
 };
 
 class PlaceholderHints {
@@ -55,8 +71,13 @@ class PlaceholderHints {
     exact_.clear();
     prefixes_.clear();
   }
+  // Asset and widget names are drawn on placeholders only when asked for (a developer's view);
+  // otherwise a placeholder shows the game's hint label or nothing.
+  bool showNames() const { return showNames_; }
+  void setShowNames(bool on) { showNames_ = on; }
 
  private:
+  bool showNames_ = false;
   std::map<std::string, PlaceholderHint> exact_;
   std::map<std::string, PlaceholderHint> prefixes_;
 };
@@ -81,6 +102,11 @@ class Renderer {
     (void)movement;
     (void)progress;
     drawImage(world, image, rect, tint, opacity, placeholderLabel);
+  }
+  // One particle: its picture, or while that is absent a plain square of the particle's colour.
+  virtual void drawParticle(const Affine& world, const std::string& image, const Rect& rect,
+                            Color3B tint, uint8_t opacity) {
+    drawImage(world, image, rect, tint, opacity, "");
   }
   // Text laid out in `box` (node space).
   virtual void drawText(const Affine& world, const std::string& text, const Rect& box,

@@ -14,8 +14,12 @@ unsigned NullAudio::playEffect(const std::string&, bool) { return nextId_++; }
 void RecordingAudio::preloadMusic(const std::string& p) { calls.push_back("preloadMusic " + p); }
 void RecordingAudio::playMusic(const std::string& p, bool loop) {
   calls.push_back(withLoop("playMusic", p, loop));
+  music_ = true;
 }
-void RecordingAudio::stopMusic() { calls.push_back("stopMusic"); }
+void RecordingAudio::stopMusic() {
+  calls.push_back("stopMusic");
+  music_ = false;
+}
 void RecordingAudio::pauseMusic() { calls.push_back("pauseMusic"); }
 void RecordingAudio::resumeMusic() { calls.push_back("resumeMusic"); }
 void RecordingAudio::preloadEffect(const std::string& p) { calls.push_back("preloadEffect " + p); }

@@ -13,6 +13,8 @@ class AudioBackend {
   virtual void preloadMusic(const std::string& path) = 0;
   virtual void playMusic(const std::string& path, bool loop) = 0;
   virtual void stopMusic() = 0;
+  // Whether background music was started and not stopped since (paused music still counts).
+  virtual bool isMusicPlaying() const = 0;
   virtual void pauseMusic() = 0;
   virtual void resumeMusic() = 0;
   virtual void preloadEffect(const std::string& path) = 0;
@@ -28,8 +30,9 @@ class AudioBackend {
 class NullAudio : public AudioBackend {
  public:
   void preloadMusic(const std::string&) override {}
-  void playMusic(const std::string&, bool) override {}
-  void stopMusic() override {}
+  void playMusic(const std::string&, bool) override { music_ = true; }
+  void stopMusic() override { music_ = false; }
+  bool isMusicPlaying() const override { return music_; }
   void pauseMusic() override {}
   void resumeMusic() override {}
   void preloadEffect(const std::string&) override {}
@@ -42,6 +45,7 @@ class NullAudio : public AudioBackend {
 
  private:
   unsigned nextId_ = 1;
+  bool music_ = false;
 };
 
 // Records every call as one text line, for tests: the call's name, then its argument
@@ -51,6 +55,7 @@ class RecordingAudio : public AudioBackend {
   void preloadMusic(const std::string& p) override;
   void playMusic(const std::string& p, bool loop) override;
   void stopMusic() override;
+  bool isMusicPlaying() const override { return music_; }
   void pauseMusic() override;
   void resumeMusic() override;
   void preloadEffect(const std::string& p) override;
@@ -64,6 +69,7 @@ class RecordingAudio : public AudioBackend {
 
  private:
   unsigned nextId_ = 1;
+  bool music_ = false;
 };
 
 class AudioEngine {

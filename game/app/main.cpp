@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/core/renderer.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/http_client.h"
 #include "engine/services/log.h"
@@ -16,7 +17,7 @@
 #include "game/app/app_delegate.h"
 #include "game/app/game_data.h"
 #include "game/app/session_setup.h"
-#include "game/screens/battle/fight_menu.h"
+#include "game/screens/base/main_menu.h"
 #include "game/services/game_settings.h"
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
@@ -37,6 +38,7 @@ const char* kUsage = R"(usage: longgu [options]
                     passed, 1 on the first failure
   --seed N          seed of the random source (default: the clock)
   --frames N        close the window after N frames (smoke tests)
+  --show-names      write asset and widget names on the placeholders of absent art
   --help            this text
 )";
 
@@ -48,17 +50,14 @@ std::string defaultDataDir() {
   return (std::filesystem::temp_directory_path() / "longgu").string();
 }
 
-// Until the login and the hub stand, the game opens on the battle of the player's frontier
-// stage, which leads on to the stage screen.
+// Until the login stands, the game opens on the hub with the profile kept on this machine.
 eng::RefPtr<eng::Scene> firstScene() {
   // A first start on this machine gets a new player's profile, starter creatures included.
   if (!eng::SettingsStore::shared().getBool("isHave")) {
     eng::RefPtr<UserProfile> fresh = UserProfileManager::initUserProfile();
     UserProfileManager::saveProfile(fresh.get());
   }
-  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
-  Helper::currentLevel() = profile->gameLevel > 0 ? profile->gameLevel : 1;
-  return FightMenu::scene();
+  return MainMenu::scene();
 }
 
 [[noreturn]] void usage(const std::string& message) {
@@ -100,6 +99,8 @@ int main(int argc, char** argv) {
     } else if (a == "--frames") {
       frames = std::strtol(value().c_str(), nullptr, 10);
       if (frames < 1) usage("--frames expects a positive number");
+    } else if (a == "--show-names") {
+      eng::PlaceholderHints::shared().setShowNames(true);
     } else if (a == "--seed") {
       seed = std::strtoull(value().c_str(), nullptr, 10);
       seeded = true;

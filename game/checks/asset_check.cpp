@@ -4,6 +4,7 @@
 #include "game/checks/asset_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,9 +25,16 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_field.h"
 #include "game/rules/mine.h"
+#include "game/screens/base/castle_menu.h"
+#include "game/screens/base/flag_menu.h"
+#include "game/screens/base/main_menu.h"
+#include "game/screens/base/top_banner_menu.h"
+#include "game/screens/base/under_banner_menu.h"
 #include "game/screens/battle/fight_menu.h"
 #include "game/screens/battle/lost_menu.h"
 #include "game/screens/battle/win_menu.h"
+#include "game/screens/campaign/chapter_menu.h"
+#include "game/screens/campaign/new_level.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/view_popup_helper.h"
 #include "game/services/helper.h"
@@ -434,6 +442,29 @@ void checkFrames(Sink& sink, const Sheets& sheets, const std::vector<FrameNeed>&
   }
 }
 
+// The tutorial hand's frames "teach0001.png" to "teach0026.png".
+void checkTeachSheet(Sink& sink, const std::string& dir) {
+  const std::string sheet = "animation/teach/teach.plist";
+  std::string why;
+  std::optional<std::string> text = readAsset(dir, sheet, why);
+  if (!text) {
+    sink.add(sheet, "", why + "; the tutorial's hand plays it");
+    return;
+  }
+  eng::SpriteFrameCache cache;
+  if (!cache.addSpriteFramesFromText(sheet, *text)) {
+    sink.add(sheet, "", withoutPrefix(cache.lastError(), "sprite sheet " + inQuotes(sheet) + ": "));
+    return;
+  }
+  const std::vector<std::string> names = cache.frameNames();
+  for (int i = 1; i <= 26; ++i) {
+    char frame[32];
+    std::snprintf(frame, sizeof frame, "teach00%02d.png", i);
+    if (std::find(names.begin(), names.end(), frame) == names.end())
+      sink.add(sheet, frame, "missing frame; the tutorial's hand plays it");
+  }
+}
+
 // ---- particles ----
 
 void checkParticles(Sink& sink, const std::string& dir, const std::string& file,
@@ -467,6 +498,15 @@ const std::vector<LayoutNeed>& layoutNeeds() {
       fromTable(WinMenu::widgetTable().names(), "the victory menu"),
       fromTable(LostMenu::widgetTable().names(), "the defeat menu"),
       fromTable(Confirm::widgetTable().names(), "the dialog"),
+      fromTable(TopBannerMenu::widgetTable().names(), "the top banner"),
+      fromTable(UnderBannerMenu::widgetTable().names(), "the bottom banner"),
+      fromTable(MainMenu::bgWidgetTable().names(), "the hub's scenery"),
+      fromTable(MainMenu::widgetTable().names(), "the hub"),
+      fromTable(CastleMenu::widgetTable().names(), "the castle popup"),
+      fromTable(FlagMenu::widgetTable().names(), "the flag popup"),
+      fromTable(FlagHead::widgetTable().names(), "the flag's badges"),
+      fromTable(ChapterMenu::widgetTable().names(), "the chapter screen"),
+      fromTable(NewLevel::widgetTable().names(), "the stage screen"),
   };
   return needs;
 }
@@ -509,8 +549,10 @@ std::vector<ArmatureNeed> fixedArmatureNeeds() {
   }
   for (const char* placed : {"animation_main_flag", "animation_main_door",
                              "animation_main_mine_tips", "animation_main_pvp_click"}) {
-    out.push_back(armature(effectFile(placed), hub, placed));
+    out.push_back(armature(effectFile(placed), hub, placed, {placed}));
   }
+  out.push_back(armature("animation/loading/loading.ExportJson", "the loading overlay", "loading",
+                         {"loading"}));
   // The mine pays its reward when the draw ends; the nest rebuilds on the first event.
   out.push_back(armature(effectFile("draw"), "the mine", "draw", {"Animation1"}, {"Animation1"}));
   out.push_back(armature(effectFile("hammer_build"), "the building popups", "hammer_build",
@@ -570,6 +612,13 @@ std::vector<Violation> check(const std::string& resourceDirectory) {
       checkParticles(sink, resourceDir, file, "the battle of chapter " + std::to_string(n));
     }
   }
+  checkParticles(sink, resourceDir, "Particles/mainMenu_effect.plist",
+                 "the hub's and the chapter screen's motes");
+  for (const char* building : {"castle", "flag", "fuse", "mine", "nest"}) {
+    checkParticles(sink, resourceDir, std::string("Particles/") + building + "_effect.plist",
+                   std::string("a touch on the hub's ") + building);
+  }
+  checkTeachSheet(sink, resourceDir);
   checkParticles(sink, resourceDir, "Particles/fighting_heal.plist", "a heal in the battle");
   checkParticles(sink, resourceDir, "Particles/fighting_stealblood.plist",
                  "the battle's life steal");

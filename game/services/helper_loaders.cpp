@@ -13,6 +13,7 @@
 #include "engine/services/log.h"
 #include "game/model/decimal.h"
 #include "game/model/game_type.h"
+#include "game/rules/buildings.h"
 #include "game/services/helper.h"
 
 namespace {
@@ -281,16 +282,17 @@ eng::RefPtr<eng::RefArray<LevelBaseData>> Helper::readLevelData(
 
 eng::RefPtr<eng::RefArray<BuildingBaseData>> Helper::readBuildingData(
     const std::string& fileName, std::vector<std::string>& problems) {
-  return readTable<BuildingBaseData>(fileName, datakeys::kBuildingMarkerKey, problems,
-                                     [](BuildingBaseData& d, const eng::JsonValue& row, size_t) {
-                                       d.category = readText(row, "建筑类别");
-                                       d.cost = minusOne(readInt(row, "建造所需金钱"));
-                                       d.needLevel = readInt(row, "玩家所需级别");
-                                       d.effect = readText(row, "作用");
-                                       d.value = readReal(row, "值");
-                                       d.level = readInt(row, "等级");
-                                       return true;
-                                     });
+  return readTable<BuildingBaseData>(
+      fileName, datakeys::kBuildingMarkerKey, problems,
+      [](BuildingBaseData& d, const eng::JsonValue& row, size_t) {
+        d.category = readText(row, "建筑类别");
+        d.cost = rules::buildingCostFromFile(readInt(row, "建造所需金钱"));
+        d.needLevel = readInt(row, "玩家所需级别");
+        d.effect = readText(row, "作用");
+        d.value = readReal(row, "值");
+        d.level = readInt(row, "等级");
+        return true;
+      });
 }
 
 namespace {

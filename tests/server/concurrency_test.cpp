@@ -182,11 +182,21 @@ TEST_P(ConcurrencyTest, KillNineInTheMiddleOfWritesKeepsEveryAcknowledgedWrite) 
           if (c.post("/db/update", profileUpdateBody(user, "pw", i), basic(user, "pw")).status !=
               200)
             return;
-          acked[t] = i;
+          std::atomic_ref<int>(acked[t]).store(i);
         }
       });
     }
-    std::this_thread::sleep_for(400ms);
+    // Kill only once every writer has had a write acknowledged (a loaded machine may take a
+    // while), then let them race on a little so the kill lands mid-write.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    auto allAcked = [&] {
+      for (int t = 0; t < kWriters; ++t)
+        if (std::atomic_ref<int>(acked[t]).load() <= 0) return false;
+      return true;
+    };
+    while (!allAcked() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(200ms);
     server.kill9();
     go = false;
     for (auto& w : writers) w.join();

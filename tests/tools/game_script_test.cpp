@@ -36,18 +36,31 @@ class GameScript : public testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(GameScript, ANewPlayerWinsStageOneAndTheStageIsUnlocked) {
+TEST_F(GameScript, ANewPlayerGoesFromTheHubThroughStageOneAndBack) {
   GameRun r = play(std::string(LONGGU_TEST_DATA) + "/scripts/stage_one.txt");
   EXPECT_EQ(r.status, 0) << r.out;
-  // The profile stays on disk: a second start fights the next stage.
-  GameRun again = play(write("next.txt", "expect-store gameLevel 2\nexpect-store isHave 1\n"));
+  // The profile stays on disk: a second start opens the hub with stage 2 open.
+  GameRun again = play(write("next.txt",
+                             "until-scene MainMenu 5\nexpect-store gameLevel 2\n"
+                             "expect-store isHave 1\n"));
   EXPECT_EQ(again.status, 0) << again.out;
 }
 
+// Each QA script of the base and the campaign, on a fresh data folder.
+class BaseScript : public GameScript, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BaseScript, Plays) {
+  GameRun r = play(std::string(LONGGU_TEST_DATA) + "/scripts/" + GetParam() + ".txt");
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BaseScript,
+                         testing::Values("stage_refusals", "castle_build", "flag_bonus"));
+
 TEST_F(GameScript, AFailedExpectationExitsNonZeroNamingTheLine) {
-  GameRun r = play(write("bad.txt", "step 2\nexpect-text time_LabelBMFont 99:99\n"));
+  GameRun r = play(write("bad.txt", "step 2\nexpect-text energy_LabelBMFont 99:99\n"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("bad.txt:2: expect-text time_LabelBMFont 99:99: the text is"),
+  EXPECT_NE(r.out.find("bad.txt:2: expect-text energy_LabelBMFont 99:99: the text is"),
             std::string::npos)
       << r.out;
 }

@@ -179,7 +179,80 @@ void SdlRenderer::route(SDL_Texture* texture, const SDL_Vertex* v, size_t quadCo
     top.batches.append(texture, clip, v, quadCount * 4);
     return;
   }
+  if (firstQuad_) {
+    firstQuad_ = false;
+    if (!texture && takesTheClear(v, quadCount, clip)) {
+      clear_ = v[0].color;
+      if (quadCount == 1) return;
+      v += 4;
+      --quadCount;
+    }
+  }
+  while (!texture && quadCount > 0 && dimsTheFrame(v, clip)) {
+    darkenQueued(v[0].color.a);
+    v += 4;
+    --quadCount;
+  }
+  if (quadCount == 0) return;
+  if (!texture && !clip) {
+    for (size_t q = 0; q < quadCount; ++q) hideCovered(v + q * 4);
+  }
   screen_.append(texture, clip, v, quadCount * 4);
+}
+
+void SdlRenderer::hideCovered(const SDL_Vertex* f) {
+  constexpr float kMinSide = 128;  // smaller fills are not worth the scan
+  if (f[0].color.a != 255 || !upright(f)) return;
+  float x0 = std::min(f[0].position.x, f[2].position.x);
+  float x1 = std::max(f[0].position.x, f[2].position.x);
+  float y0 = std::min(f[0].position.y, f[2].position.y);
+  float y1 = std::max(f[0].position.y, f[2].position.y);
+  if (x1 - x0 < kMinSide || y1 - y0 < kMinSide) return;
+  for (size_t i = 0; i < screen_.count; ++i) {
+    auto& vs = screen_.items[i].vertices;
+    for (size_t q = 0; q + 3 < vs.size(); q += 4) {
+      SDL_Vertex* c = &vs[q];
+      if (c[0].color.a == 0) continue;
+      bool inside = true;
+      for (int k = 0; k < 4 && inside; ++k)
+        inside = c[k].position.x >= x0 && c[k].position.x <= x1 && c[k].position.y >= y0 &&
+                 c[k].position.y <= y1;
+      if (!inside) continue;
+      for (int k = 0; k < 4; ++k) c[k].color.a = 0;
+    }
+  }
+}
+
+bool SdlRenderer::dimsTheFrame(const SDL_Vertex* v, const std::optional<SDL_Rect>& clip) const {
+  const SDL_Color& c = v[0].color;
+  return c.r == 0 && c.g == 0 && c.b == 0 && c.a > 0 && c.a < 255 &&
+         takesTheClear(v, 1, clip, false);
+}
+
+void SdlRenderer::darkenQueued(uint8_t alpha) {
+  const unsigned keep = 255u - alpha;
+  auto scale = [keep](Uint8& channel) { channel = static_cast<Uint8>(channel * keep / 255); };
+  for (size_t i = 0; i < screen_.count; ++i) {
+    for (SDL_Vertex& vertex : screen_.items[i].vertices) {
+      scale(vertex.color.r);
+      scale(vertex.color.g);
+      scale(vertex.color.b);
+    }
+  }
+  scale(clear_.r);
+  scale(clear_.g);
+  scale(clear_.b);
+}
+
+bool SdlRenderer::takesTheClear(const SDL_Vertex* v, size_t quadCount,
+                                const std::optional<SDL_Rect>& clip, bool opaque) const {
+  if (quadCount == 0 || clip || (opaque && v[0].color.a != 255) || !upright(v)) return false;
+  float x0 = std::min(v[0].position.x, v[2].position.x);
+  float x1 = std::max(v[0].position.x, v[2].position.x);
+  float y0 = std::min(v[0].position.y, v[2].position.y);
+  float y1 = std::max(v[0].position.y, v[2].position.y);
+  return x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(outWidth_) &&
+         y1 >= static_cast<float>(outHeight_);
 }
 
 bool SdlRenderer::quarterTurned(const SDL_Vertex* c) {
@@ -254,8 +327,9 @@ void SdlRenderer::beginFrame(Color4B clear) {
   depth_ = 0;
   stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(renderer_);
+  // The clear runs when the frame is submitted: the first fill may stand in for it.
+  clear_ = {clear.r, clear.g, clear.b, clear.a};
+  firstQuad_ = true;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -264,6 +338,11 @@ void SdlRenderer::endFrame() {
     log("renderer: %zu clipping regions were not closed in this frame", depth_);
     while (depth_ > 0) endStencil();
   }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   submit(screen_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   screen_.clear();
@@ -286,9 +365,13 @@ void SdlRenderer::submit(const BatchList& list) {
     size_t run = 0;  // first quad of the pending run of triangles
     for (size_t q = 0; q < quads; ++q) {
       const SDL_Vertex* c = &b.vertices[q * 4];
-      if (!upright(c)) continue;
+      // A quad hidden under a later fill (or fully transparent) draws nothing.
+      const bool hidden =
+          c[0].color.a == 0 && c[1].color.a == 0 && c[2].color.a == 0 && c[3].color.a == 0;
+      if (!hidden && !upright(c)) continue;
       if (q > run) geometry(b.texture, &b.vertices[run * 4], q - run);
       run = q + 1;
+      if (hidden) continue;
       blit(b.texture, c);
     }
     if (quads > run) geometry(b.texture, &b.vertices[run * 4], quads - run);
@@ -330,7 +413,7 @@ void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
   if (x1 <= x0 || y1 <= y0) return;
   // SDL's fill pays a large cost per row, so narrow fills are copied from a tile of the colour
   // instead; wide ones fill (opaque ones without blending, which costs more than the fill).
-  SDL_Texture* tile = x1 - x0 < 256 ? fillTile(col) : nullptr;
+  SDL_Texture* tile = x1 - x0 < 256 || col.a != 255 ? fillTile(col) : nullptr;
   if (!tile) {
     SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
@@ -492,6 +575,19 @@ void SdlRenderer::drawImage(const Affine& world, const std::string& image, const
   emit(src->texture, v, 1);
 }
 
+void SdlRenderer::drawParticle(const Affine& world, const std::string& image, const Rect& rect,
+                               Color3B tint, uint8_t opacity) {
+  if (opacity == 0) return;
+  if (resolve(image)) {
+    drawImage(world, image, rect, tint, opacity, "");
+    return;
+  }
+  // Without its picture a particle is a soft square of its own colour: no box, no label.
+  SDL_Vertex v[4];
+  quad(toPixels(world), rect, {tint.r, tint.g, tint.b, static_cast<Uint8>(opacity * 3 / 4)}, v);
+  emit(nullptr, v, 1);
+}
+
 namespace {
 bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 }  // namespace
@@ -509,6 +605,10 @@ void SdlRenderer::drawAnimated(const Affine& world, const std::string& image, co
   std::string armature = placeholderLabel.substr(0, placeholderLabel.find(':'));
   std::string kind = movement;
   for (auto& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // A building's silhouette only breathes: it stands for a place, not an effect.
+  if (const PlaceholderHint* h = PlaceholderHints::shared().find(image.empty() ? armature : image);
+      h && !shapeParts(h->shape).empty())
+    kind = "stand";
   constexpr float kTwoPi = 6.2831853f;
   float p = std::clamp(progress, 0.f, 1.f);
   float w = rect.size.width, h = rect.size.height;
@@ -540,13 +640,16 @@ void SdlRenderer::drawAnimated(const Affine& world, const std::string& image, co
   // part of its name ("dragon_attack" -> "attack") is the second line.
   std::string key = image.empty() ? armature : image;
   const PlaceholderHint* hint = PlaceholderHints::shared().find(key);
-  std::string title = hint && !hint->label.empty() ? hint->label : armature;
+  const bool names = PlaceholderHints::shared().showNames();
+  std::string title = hint && !hint->label.empty() ? hint->label : names ? armature : "";
   std::string move = movement;
   if (move.compare(0, armature.size() + 1, armature + "_") == 0)
     move = move.substr(armature.size() + 1);
-  bool sameName = move.empty() || move == armature || move == title;
-  drawPlaceholder(posed, key, rect, tint, shown, sameName ? title : title + "\n" + move);
-  if (!movement.empty() && shown > 0) {
+  bool sameName = !names || move.empty() || move == armature || move == title;
+  // The progress bar belongs to figures (creatures); effects and silhouettes go without.
+  bool effect = !hint || hint->shape != PlaceholderShape::kBox;
+  drawPlaceholder(posed, key, rect, tint, shown, sameName ? title : title + "\n" + move, true);
+  if (!movement.empty() && shown > 0 && !effect) {
     SDL_Vertex v[4];
     quad(toPixels(world), {rect.minX(), rect.minY(), w * p, std::min(4.f, h / 8)},
          {255, 255, 255, static_cast<Uint8>(shown * 9 / 10)}, v);
@@ -555,9 +658,10 @@ void SdlRenderer::drawAnimated(const Affine& world, const std::string& image, co
 }
 
 void SdlRenderer::drawPlaceholder(const Affine& world, const std::string& image, const Rect& rect,
-                                  Color3B tint, uint8_t opacity, const std::string& label) {
+                                  Color3B tint, uint8_t opacity, const std::string& label,
+                                  bool animated) {
   ++stats_.placeholders;
-  PlaceholderLook look = placeholderLook(image, label);
+  PlaceholderLook look = placeholderLook(image, label, animated);
   Affine px = toPixels(world);
   float w = std::fabs(rect.size.width), h = std::fabs(rect.size.height);
   Rect r{std::min(rect.minX(), rect.maxX()), std::min(rect.minY(), rect.maxY()), w, h};
@@ -565,17 +669,62 @@ void SdlRenderer::drawPlaceholder(const Affine& world, const std::string& image,
   // label keep their on-screen size however the node is scaled.
   float sx = std::hypot(world.a, world.b), sy = std::hypot(world.c, world.d);
   if (sx < 1e-6f || sy < 1e-6f) return;
+  if (!shapeParts(look.shape).empty()) {
+    drawShape(px, r, look.shape, look.fill, tint, opacity);
+    if (look.label.empty()) return;
+    // The name sits on a dark plate across the silhouette's foot, so it reads on any colour.
+    float plateH = std::min(h * 0.3f, 30.f / sy);
+    Rect plate{r.minX() + w * 0.08f, r.minY() + h * 0.02f, w * 0.84f, plateH};
+    SDL_Vertex v[4];
+    quad(px, plate, {0, 0, 0, static_cast<Uint8>(opacity * 3 / 5)}, v);
+    emit(nullptr, v, 1);
+    drawPlaceholderLabel(world, plate, plate.size.width * sx, plate.size.height * sy, sy,
+                         look.label, modulate(look.text, tint, opacity), 0.62f);
+    return;
+  }
+  // An effect is a faint fill inside a clear outline; anything else a solid box.
+  uint8_t fillAlpha = look.translucent ? static_cast<uint8_t>(opacity * 2 / 9) : opacity;
+  uint8_t lineAlpha = look.translucent ? static_cast<uint8_t>(opacity * 4 / 5) : opacity;
   SDL_Vertex v[5 * 4];
-  quad(px, r, modulate(look.fill, tint, opacity), v);
+  quad(px, r, modulate(look.fill, tint, fillAlpha), v);
   float bx = std::min(2.0f / sx, w / 4), by = std::min(2.0f / sy, h / 4);
-  SDL_Color bc = modulate(look.border, tint, opacity);
+  SDL_Color bc = modulate(look.border, tint, lineAlpha);
   quad(px, {r.minX(), r.minY(), w, by}, bc, v + 4);
   quad(px, {r.minX(), r.maxY() - by, w, by}, bc, v + 8);
   quad(px, {r.minX(), r.minY() + by, bx, h - 2 * by}, bc, v + 12);
   quad(px, {r.maxX() - bx, r.minY() + by, bx, h - 2 * by}, bc, v + 16);
   emit(nullptr, v, 5);
+  if (look.label.empty()) return;
   float sw = (w - 2 * bx) * sx, sh = (h - 2 * by) * sy;  // the inner box on screen
-  if (look.label.empty() || sw < 8 || sh < 8) return;
+  drawPlaceholderLabel(world, r, sw, sh, sy, look.label,
+                       modulate(look.translucent ? look.border : look.text, tint, lineAlpha));
+}
+
+void SdlRenderer::drawShape(const Affine& px, const Rect& r, PlaceholderShape shape, Color3B fill,
+                            Color3B tint, uint8_t opacity) {
+  const std::vector<ShapePart>& parts = shapeParts(shape);
+  SDL_Vertex v[4];
+  for (const ShapePart& part : parts) {
+    auto ch = [&](uint8_t c) {
+      return static_cast<uint8_t>(std::clamp(static_cast<float>(c) * part.shade, 0.f, 255.f));
+    };
+    SDL_Color col = modulate({ch(fill.r), ch(fill.g), ch(fill.b)}, tint, opacity);
+    for (int i = 0; i < 4; ++i) {
+      Vec2 at{r.minX() + part.corners[i].x * r.size.width,
+              r.minY() + part.corners[i].y * r.size.height};
+      Vec2 p = px.apply(at);
+      v[i].position = {p.x, p.y};
+      v[i].color = col;
+      v[i].tex_coord = {0, 0};
+    }
+    emit(nullptr, v, 1);
+  }
+}
+
+void SdlRenderer::drawPlaceholderLabel(const Affine& world, const Rect& r, float sw, float sh,
+                                       float sy, const std::string& label, SDL_Color color,
+                                       float fraction) {
+  if (sw < 8 || sh < 8) return;
   // The label reads upright and unmirrored whatever the node's scale: it is laid out in a frame
   // at the box's centre whose up is the node's up.
   Vec2 centre = world.apply({r.midX(), r.midY()});
@@ -591,21 +740,21 @@ void SdlRenderer::drawPlaceholder(const Affine& world, const std::string& image,
   // is kept: placeholders are drawn every frame.
   int maxWidth = static_cast<int>((sw - 4) * scale_);
   int boxHeight = static_cast<int>(sh * scale_);
-  std::string key = look.label + '\x1f' + std::to_string(maxWidth) + 'x' +
+  std::string key = label + '\x1f' + std::to_string(fraction) + std::to_string(maxWidth) + 'x' +
                     std::to_string(boxHeight) + '@' + std::to_string(std::lround(scale_ * 1000));
   auto it = placeholderLayouts_.find(key);
   if (it == placeholderLayouts_.end()) {
     if (placeholderLayouts_.size() > 4096) placeholderLayouts_.clear();
     TextLayout layout;
-    for (float size = std::clamp(sh * 0.28f, 9.f, 22.f);; size -= 2) {
-      layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))),
-                              look.label, maxWidth);
+    for (float size = std::clamp(std::max(sh * fraction, std::min(sh * 0.55f, 16.f)), 9.f, 22.f);;
+         size -= 2) {
+      layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))), label,
+                              maxWidth);
       if (size <= 9 || (layout.height() <= boxHeight && layout.lines.size() <= 2)) break;
     }
     it = placeholderLayouts_.emplace(std::move(key), std::move(layout)).first;
   }
-  drawLayout(frame, it->second, {-sw / 2, -sh / 2, sw, sh}, 1, 1,
-             modulate(look.text, tint, opacity));
+  drawLayout(frame, it->second, {-sw / 2, -sh / 2, sw, sh}, 1, 1, color);
 }
 
 void SdlRenderer::drawLayout(const Affine& world, const TextLayout& layout, const Rect& box,

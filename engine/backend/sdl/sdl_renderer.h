@@ -34,6 +34,8 @@ class SdlRenderer : public Renderer {
   void drawRect(const Affine& world, const Rect& rect, Color4B color) override;
   void drawImage(const Affine& world, const std::string& image, const Rect& rect, Color3B tint,
                  uint8_t opacity, const std::string& placeholderLabel) override;
+  void drawParticle(const Affine& world, const std::string& image, const Rect& rect, Color3B tint,
+                    uint8_t opacity) override;
   void drawAnimated(const Affine& world, const std::string& image, const Rect& rect, Color3B tint,
                     uint8_t opacity, const std::string& placeholderLabel,
                     const std::string& movement, float progress) override;
@@ -102,7 +104,14 @@ class SdlRenderer : public Renderer {
   const Picture* picture(const std::string& file);
   std::optional<Source> resolve(const std::string& image);
   void drawPlaceholder(const Affine& world, const std::string& image, const Rect& rect,
-                       Color3B tint, uint8_t opacity, const std::string& label);
+                       Color3B tint, uint8_t opacity, const std::string& label,
+                       bool animated = false);
+  // A silhouette's pieces in the fill colour, scaled into `r`.
+  void drawShape(const Affine& px, const Rect& r, PlaceholderShape shape, Color3B fill,
+                 Color3B tint, uint8_t opacity);
+  // The placeholder's label laid out in the box `inner` (on-screen size sw x sh).
+  void drawPlaceholderLabel(const Affine& world, const Rect& inner, float sw, float sh, float sy,
+                            const std::string& label, SDL_Color color, float fraction = 0.28f);
   void drawLayout(const Affine& world, const TextLayout& layout, const Rect& box, int hAlign,
                   int vAlign, SDL_Color color);
   void submit(const BatchList& list);
@@ -119,8 +128,24 @@ class SdlRenderer : public Renderer {
   void releaseTexture(SDL_Texture* texture);
   const int* quadIndices(size_t quads);
 
+  // A full-window opaque fill drawn first becomes the frame's clear colour instead of a second
+  // pass over every pixel (screens with a full background save one full-window fill).
+  bool takesTheClear(const SDL_Vertex* v, size_t quadCount, const std::optional<SDL_Rect>& clip,
+                     bool opaque = true) const;
+
+  // A full-window translucent black fill (a popup's dimmed backdrop) darkens what is queued
+  // below it instead: its colours scaled by 1 - alpha give the same pixels as blending black
+  // over them, without a blended pass over every pixel, which software blending makes costly.
+  bool dimsTheFrame(const SDL_Vertex* v, const std::optional<SDL_Rect>& clip) const;
+  void darkenQueued(uint8_t alpha);
+  // A large opaque fill hides the upright quads queued below it that it covers whole: they are
+  // made transparent, and submit() skips transparent upright quads (they would draw nothing).
+  void hideCovered(const SDL_Vertex* fill);
+
   SDL_Renderer* renderer_;
   GlyphAtlas glyphs_;
+  SDL_Color clear_{0, 0, 0, 0};
+  bool firstQuad_ = false;
   int outWidth_ = 1024, outHeight_ = 768;
   float scale_ = 1;
   bool software_ = false;

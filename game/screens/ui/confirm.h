@@ -46,7 +46,7 @@ class Confirm : public eng::Layer {
   // The confirm button: the caller's action in a question, closing in a message.
   void confirmTapped(eng::Node* sender);
 
-  eng::Node* root_ = nullptr;     // the loaded layout, child of uiLayer_
+  eng::Node* root_ = nullptr;  // the loaded layout, child of uiLayer_
   kit::Bound widgets_;
   Action action_;
   std::string text_;

@@ -1,5 +1,7 @@
 #include "game/screens/ui/placeholder_art.h"
 
+#include <algorithm>
+
 #include "engine/assets/texture_cache.h"
 #include "engine/core/renderer.h"
 #include "game/services/helper.h"
@@ -23,7 +25,112 @@ const eng::Color3B kChapterColours[12] = {{58, 86, 60}, {70, 64, 48}, {92, 44, 3
                                           {80, 72, 40}, {40, 76, 84}, {72, 48, 80}, {48, 60, 70},
                                           {90, 60, 40}, {36, 66, 52}, {56, 56, 72}, {84, 36, 52}};
 
+using eng::PlaceholderShape;
+
+struct Building {
+  const char* name;
+  const char* title;
+  eng::Color3B colour;
+  PlaceholderShape shape;
+};
+const Building kBuildings[] = {
+    {"castle", "城堡", {110, 125, 185}, PlaceholderShape::kCastle},
+    {"flag", "战旗", {200, 70, 60}, PlaceholderShape::kFlag},
+    {"fuse", "融合屋", {150, 95, 195}, PlaceholderShape::kFuse},
+    {"mine", "宝库", {185, 135, 60}, PlaceholderShape::kMine},
+    {"nest", "巢穴", {105, 160, 80}, PlaceholderShape::kNest},
+};
+
+// Chapter names, as their descriptions open.
+const char* const kChapterNames[12] = {"四叶长廊", "圆月荒野", "闪光之巅", "古树秘境",
+                                       "神秘沙漠", "龙骨深渊", "冰川洞穴", "晨曦山脉",
+                                       "天启神殿", "噩梦古堡", "虹光山脉", "破晓"};
+
+eng::Color3B lighter(eng::Color3B c, int by) {
+  auto ch = [by](uint8_t v) { return static_cast<uint8_t>(std::min(255, v + by)); };
+  return {ch(c.r), ch(c.g), ch(c.b)};
+}
+
+void registerBase(eng::PlaceholderHints& hints) {
+  const eng::PlaceholderHint effect{{200, 200, 220}, "", PlaceholderShape::kEffect};
+  for (const Building& b : kBuildings) {
+    for (int grade = 1; grade <= 5; ++grade) {
+      hints.set(std::string("UI/main/") + b.name + "_" + std::to_string(grade) + ".png",
+                {b.colour, b.title, b.shape});
+    }
+    hints.set(std::string("UI/main/") + b.name + "_nobuild.png",
+              {{96, 96, 104}, std::string(b.title) + " 未建造", b.shape});
+    hints.set(std::string("UI/main/canBuild_") + b.name + ".png",
+              {{210, 170, 60}, std::string("可建造") + b.title});
+    // The idle animation plays over the building's picture.
+    hints.set(std::string("animation_main_") + b.name, effect);
+  }
+  hints.set("animation_main_flag", effect);
+  hints.set("UI/main/level_up.png", {{70, 170, 90}, "升"});
+  // The evolution stones and an empty reward slot.
+  const char* const stones[4] = {"一阶进化石", "二阶进化石", "三阶进化石", "四阶进化石"};
+  const eng::Color3B stoneColours[4] = {
+      {90, 170, 90}, {80, 130, 200}, {150, 90, 190}, {200, 80, 80}};
+  for (int i = 0; i < 4; ++i)
+    hints.set("stuff_" + std::to_string(i + 1) + ".png", {stoneColours[i], stones[i]});
+  hints.set("stuff_empty.png", {{50, 54, 70}, ""});
+  hints.set("head_none.png", {{50, 54, 70}, ""});
+  for (const Building& b : kBuildings)
+    hints.set(std::string("UI/main/plot_") + b.name + ".png", {{78, 112, 66}, b.title});
+  hints.set("animation_main_door", {{150, 110, 80}, "关卡", PlaceholderShape::kGate});
+  hints.set("animation_main_pvp", {{170, 80, 80}, "竞技场", PlaceholderShape::kHall});
+  hints.set("animation_main_pvp_click", effect);
+  hints.set("animation_main_mine_tips", {{230, 190, 60}, "可领取"});
+  hints.set("bird", {{235, 235, 240}, "", PlaceholderShape::kBird});
+  hints.set("hammer_build", {{230, 200, 120}, "建造中", PlaceholderShape::kEffect});
+  hints.set("UI/main/main_bg.png", {{66, 104, 140}, ""});
+  hints.set("UI/main/hill.png", {{70, 100, 82}, ""});
+  hints.set("UI/main/island.png", {{92, 136, 78}, ""});
+  hints.set("UI/tutorial/hint_bg.png", {{70, 58, 24}, ""});
+  hints.setPrefix("teach00", {{245, 215, 120}, "点击"});
+  hints.set("UI/building/board.png", {{44, 48, 66}, ""});
+  hints.set("UI/building/board_wide.png", {{44, 48, 66}, ""});
+  hints.set("UI/building/lock.png", {{90, 90, 96}, "未建造"});
+  hints.set("UI/flag/badge_bg.png", {{58, 52, 70}, ""});
+  hints.set("UI/banner/top_bar.png", {{30, 34, 50}, ""});
+  hints.set("UI/banner/under_bar.png", {{30, 34, 50}, ""});
+  hints.set("UI/banner/stuff_under.png", {{40, 44, 60}, ""});
+  hints.set("UI/banner/exp_bar.png", {{110, 170, 230}, ""});
+  hints.set("UI/banner/energy_bar.png", {{110, 200, 110}, ""});
+  hints.set("UI/level/detail_bg.png", {{40, 44, 60}, ""});
+  hints.set("UI/level/chapter_under.png", {{30, 32, 44}, ""});
+  hints.set("UI/level/stage.png", {{80, 110, 150}, ""});
+  hints.set("UI/level/stage_down.png", {{220, 170, 60}, ""});
+  hints.set("UI/level/boss.png", {{150, 70, 70}, ""});
+  hints.set("UI/level/boss_down.png", {{230, 150, 60}, ""});
+  hints.set("UI/level/hero.png", {{130, 80, 160}, ""});
+  hints.set("UI/level/hero_down.png", {{230, 150, 60}, ""});
+  hints.set("UI/level/level_bg.png", {{24, 26, 34}, ""});
+  hints.set("UI/chapter/chapter_bg.png", {{24, 26, 34}, ""});
+  // A chapter's hover mark frames it without hiding it.
+  hints.set("chapter/chapterSelected_hover.png", {{250, 220, 120}, "", PlaceholderShape::kEffect});
+  eng::TextureCache::shared().setPlaceholderSize("chapter/chapterSelected_hover.png", {320, 60});
+}
+
 }  // namespace
+
+std::string buildingDisplayName(const std::string& name) {
+  for (const Building& b : kBuildings) {
+    if (name == b.name) return b.title;
+  }
+  return "";
+}
+
+void noteBuildingLevel(const std::string& name, int level) {
+  for (const Building& b : kBuildings) {
+    if (name != b.name) continue;
+    std::string label = std::string(b.title) + " Lv " + std::to_string(level);
+    for (int grade = 1; grade <= 5; ++grade)
+      eng::PlaceholderHints::shared().set(
+          std::string("UI/main/") + b.name + "_" + std::to_string(grade) + ".png",
+          {b.colour, label, b.shape});
+  }
+}
 
 void registerPlaceholderArt(const GameData& data) {
   eng::PlaceholderHints& hints = eng::PlaceholderHints::shared();
@@ -45,5 +152,12 @@ void registerPlaceholderArt(const GameData& data) {
     hints.set(picture, {kChapterColours[n - 1], "第" + std::to_string(n) + "章"});
     // Wide enough for the widest window the fixed height allows in practice.
     eng::TextureCache::shared().setPlaceholderSize(picture, {1366, 768});
+    const std::string chapter = "chapter/chapterSelected_" + std::to_string(n) + ".png";
+    hints.set(chapter, {lighter(kChapterColours[n - 1], 40),
+                        "第" + std::to_string(n) + "章\n" + kChapterNames[n - 1]});
+    eng::TextureCache::shared().setPlaceholderSize(chapter, {300, 454});
+    hints.set("UI/level/stage_map_" + std::to_string(n) + ".png",
+              {lighter(kChapterColours[n - 1], 10), ""});
   }
+  registerBase(hints);
 }

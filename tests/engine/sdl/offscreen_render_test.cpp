@@ -301,11 +301,20 @@ TEST_F(Offscreen, MissingPicturesGetPlaceholdersThatTellThemApart) {
   EXPECT_FALSE(near(fillA, at(300 - 25, 100 - 25), 10));
   // The game's hint sets the colour.
   EXPECT_COLOR(at(500 - 25, 100 - 25), (Color4B{10, 200, 30, 255}));
-  // Labels are drawn: some pixel near the centre differs from the fill.
-  int ink = 0;
-  for (float y = 75; y < 125; ++y)
-    for (float x = 75; x < 125; ++x) ink += !near(at(x, y), fillA, 30);
-  EXPECT_GT(ink, 50);
+  // A picture's own name is a developer's view: written only when names are asked for, while
+  // the game's hint label is always written.
+  auto ink = [&](float cx, float cy, Color4B fill) {
+    int n = 0;
+    for (float y = cy - 25; y < cy + 25; ++y)
+      for (float x = cx - 25; x < cx + 25; ++x) n += !near(at(x, y), fill, 30);
+    return n;
+  };
+  EXPECT_EQ(ink(100, 100, fillA), 0);
+  EXPECT_GT(ink(500, 100, {10, 200, 30, 255}), 50);
+  PlaceholderHints::shared().setShowNames(true);
+  render();
+  PlaceholderHints::shared().setShowNames(false);
+  EXPECT_GT(ink(100, 100, fillA), 50);
 }
 
 TEST_F(Offscreen, ChineseLabelsLeaveInkInTheirBoxOnly) {
@@ -581,6 +590,52 @@ TEST_F(Offscreen, AnUnreadablePictureFallsBackToItsPlaceholder) {
   render();
   EXPECT_EQ(off_->lastFrameStats().placeholders, 1);
   EXPECT_TRUE(log.contains({"broken.png"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's shortcuts keep the pixels: a full-window first fill stands in for the clear, a
+// full-window translucent black darkens what lies below it, a large opaque fill hides what it
+// covers, and the draw order still decides.
+TEST_F(Offscreen, FrameShortcutsDrawTheSamePixels) {
+  auto scene = start(400, 300);
+  // 300 rows of 400 pixels are 768 x 1024 design points at this window's scale.
+  auto sky = ColorLayer::create({40, 80, 120, 255}, 2000, 768);
+  sky->setPosition(-200, 0);
+  scene->addChild(sky);
+  writeHalves("pic.png", 8, 8, kRed, kGreen);
+  auto picture = Sprite::create("pic.png");
+  picture->setScale(10);
+  picture->setPosition(200, 600);
+  scene->addChild(picture);
+  auto hidden = ColorLayer::create(kBlue, 100, 100);
+  hidden->setPosition(500, 100);
+  scene->addChild(hidden);
+  auto cover = ColorLayer::create(kGreen, 400, 300);
+  cover->setPosition(450, 50);
+  scene->addChild(cover);
+  auto onTop = ColorLayer::create(kWhite, 40, 40);
+  onTop->setPosition(600, 200);
+  scene->addChild(onTop);
+  render();
+  EXPECT_COLOR(at(100, 100), (Color4B{40, 80, 120, 255}));
+  EXPECT_COLOR(at(520, 120), kGreen);  // covered by the later fill
+  EXPECT_COLOR(at(610, 210), kWhite);  // drawn after the cover
+  EXPECT_COLOR(at(180, 600), kRed);
+
+  auto dim = ColorLayer::create({0, 0, 0, 128}, 2000, 768);
+  dim->setPosition(-200, 0);
+  scene->addChild(dim);
+  auto bright = ColorLayer::create(kWhite, 40, 40);
+  bright->setPosition(100, 400);
+  scene->addChild(bright);
+  render();
+  EXPECT_COLOR(at(100, 100), (Color4B{20, 40, 60, 255}));
+  EXPECT_COLOR(at(180, 600), (Color4B{127, 0, 0, 255}));
+  EXPECT_COLOR(at(610, 210), (Color4B{127, 127, 127, 255}));
+  EXPECT_COLOR(at(110, 410), kWhite);  // above the dim
 }
 
 }  // namespace

@@ -155,14 +155,30 @@ TEST_F(AssetCopy, NamesEveryMissingWidgetMovementFrameAndFile) {
        "stage_animation/stage_8_11.plist", "", "\"life\""},
       {"stage_animation/stage_7.ExportJson", "\"movements\"", "\"stage_7\"", "\"stage_seven\"",
        "stage_animation/stage_7.ExportJson", "stage_7", "has no movement"},
+      // The base and the campaign: a stage button of one chapter's view, a building's grade
+      // picture, a badge label, the banner's energy button, the hammer's movement.
+      {"Export/UI/Level2Menu.ExportJson", "\"levelStage_ImageView_7\"", "\"boss_Button\"",
+       "\"gone_Button\"", "Export/UI/Level2Menu.ExportJson", "levelStage_ImageView_7/boss_Button",
+       "missing widget in \"levelStage_ImageView_7\""},
+      {"Export/UI/MainMenu.ExportJson", "\"mine_Button\"", "\"mine4_ImageView\"",
+       "\"gone_ImageView\"", "Export/UI/MainMenu.ExportJson", "mine_Button/mine4_ImageView",
+       "missing widget in \"mine_Button\""},
+      {"Export/UI/FlagMonsterMenu.ExportJson", "", "\"afterSpd_Label\"", "\"gone_Label\"",
+       "Export/UI/FlagMonsterMenu.ExportJson", "afterSpd_Label", "missing widget"},
+      {"Export/UI/TopBannerMenu.ExportJson", "", "\"energy_Button\"", "\"gone_Button\"",
+       "Export/UI/TopBannerMenu.ExportJson", "energy_Button", "missing widget"},
+      {"animation/hammer_build/hammer_build.ExportJson", "\"movements\"", "\"hammer_build\"",
+       "\"hammer\"", "animation/hammer_build/hammer_build.ExportJson", "hammer_build",
+       "has no movement"},
   };
   for (const Case& c : cases) {
     edit(c.file, c.anchor, c.from, c.to);
     ASSERT_EQ(count(baseline_, c.reportFile, c.reportKey, c.words), 0)
         << "already reported before the edit: " << c.reportFile << " " << c.reportKey;
   }
-  // A decoration file taken away altogether.
+  // A decoration file and a hub effect taken away altogether.
   fs::remove(dir_ / "stage_animation/stage_12.ExportJson");
+  fs::remove(dir_ / "Particles/castle_effect.plist");
 
   auto vs = run();
   for (const Case& c : cases) {
@@ -171,7 +187,8 @@ TEST_F(AssetCopy, NamesEveryMissingWidgetMovementFrameAndFile) {
         << listing(vs);
   }
   EXPECT_EQ(count(vs, "stage_animation/stage_12.ExportJson", "", "missing"), 1) << listing(vs);
-  EXPECT_EQ(vs.size(), baseline_.size() + cases.size() + 1) << listing(vs);
+  EXPECT_EQ(count(vs, "Particles/castle_effect.plist", "", "missing"), 1) << listing(vs);
+  EXPECT_EQ(vs.size(), baseline_.size() + cases.size() + 2) << listing(vs);
 }
 
 // The victory menu takes the first widget of a name; a second one is a fault even when the

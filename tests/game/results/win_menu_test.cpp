@@ -315,7 +315,10 @@ TEST_F(WinMenuFlow, PaysSavesRevealsAndLeavesForTheStageScreen) {
 
   ASSERT_TRUE(driver->tapWidget("confirm_Button"));
   EXPECT_EQ(battle->getParent(), nullptr) << "the battle layer goes at once";
-  EXPECT_EQ(audio->calls.back(), "playEffect music/menu/click.mp3");
+  // The click, then the stage screen (built at once, shown after the fade) starts its music.
+  const std::vector<std::string> tail(audio->calls.end() - 3, audio->calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"playEffect music/menu/click.mp3", "stopMusic",
+                                            "playMusic music/menu/levelBgm.mp3 loop"}));
   driver->stepSeconds(0.5);
   driver->stepFrames(1);
   EXPECT_EQ(driver->runningSceneName(), "NewLevel");

@@ -1,0 +1,16 @@
+#include "game/screens/screens.h"
+
+#include "game/screens/base/main_menu.h"
+#include "game/screens/campaign/chapter_menu.h"
+#include "game/screens/campaign/new_level.h"
+
+namespace screens {
+
+eng::RefPtr<eng::Scene> sceneNamed(const std::string& name) {
+  if (name == "MainMenu") return MainMenu::scene();
+  if (name == "ChapterMenu") return ChapterMenu::scene();
+  if (name == "NewLevel" || name == "LevelMenu") return NewLevel::scene();
+  return nullptr;
+}
+
+}  // namespace screens
