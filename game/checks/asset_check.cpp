@@ -28,6 +28,8 @@
 #include "game/screens/base/castle_menu.h"
 #include "game/screens/base/flag_menu.h"
 #include "game/screens/base/main_menu.h"
+#include "game/screens/base/mine_menu.h"
+#include "game/screens/base/nest_menu.h"
 #include "game/screens/base/top_banner_menu.h"
 #include "game/screens/base/under_banner_menu.h"
 #include "game/screens/battle/fight_menu.h"
@@ -35,6 +37,10 @@
 #include "game/screens/battle/win_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
+#include "game/screens/shop/buy_gold_menu.h"
+#include "game/screens/shop/every_day_menu.h"
+#include "game/screens/shop/gift_menu.h"
+#include "game/screens/shop/store_menu.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/view_popup_helper.h"
 #include "game/services/helper.h"
@@ -507,6 +513,12 @@ const std::vector<LayoutNeed>& layoutNeeds() {
       fromTable(FlagHead::widgetTable().names(), "the flag's badges"),
       fromTable(ChapterMenu::widgetTable().names(), "the chapter screen"),
       fromTable(NewLevel::widgetTable().names(), "the stage screen"),
+      fromTable(MineMenu::widgetTable().names(), "the mine popup"),
+      fromTable(NestMenu::widgetTable().names(), "the nest popup"),
+      fromTable(StoreMenu::widgetTable().names(), "the storage screen"),
+      fromTable(BuyGoldMenu::widgetTable().names(), "the gold exchange"),
+      fromTable(EveryDayMenu::widgetTable().names(), "the daily reward"),
+      fromTable(GiftMenu::widgetTable().names(), "the gift popup"),
   };
   return needs;
 }

@@ -14,6 +14,7 @@
 #include "game/model/user_profile.h"
 #include "game/services/profile_store.h"
 #include "game/services/server_client.h"
+#include "game/services/timer_state.h"
 
 namespace eng {
 class ParticleBatchNode;
@@ -76,6 +77,8 @@ class Session {
   float killHp = 0;
   // Whether the battle shows its floating numbers (unwatched runs leave them out).
   bool floatingNumbersShown = true;
+  // The server time's countdowns (TimerHelper's state).
+  TimerState timer;
   // The particle batch made last by ViewPopupHelper::addParticles.
   eng::RefPtr<eng::ParticleBatchNode> particleBatch;
 

@@ -55,7 +55,8 @@ TEST_P(BaseScript, Plays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BaseScript,
-                         testing::Values("stage_refusals", "castle_build", "flag_bonus"));
+                         testing::Values("stage_refusals", "castle_build", "flag_bonus",
+                                         "mine_draws", "nest_offer", "storage_exchange"));
 
 TEST_F(GameScript, AFailedExpectationExitsNonZeroNamingTheLine) {
   GameRun r = play(write("bad.txt", "step 2\nexpect-text energy_LabelBMFont 99:99\n"));
