@@ -29,6 +29,9 @@ class Action : public Ref {
   virtual void update(float) {}
 
   Node* getTarget() const { return target_; }
+  // Forgets the target without touching it (it is being destroyed): unlike stop(), nothing is
+  // restored on it.
+  void abandonTarget() { target_ = nullptr; }
   int getTag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
 
@@ -62,9 +65,12 @@ inline bool reachedTime(double time, double duration) {
 }
 
 // Runs the actions of every node; the director ticks it before node updates. Targets are stepped
-// in the order of their first action, each target's actions in the order added. A target is
-// retained while it has actions, so an action may remove its own node. Changes made during a
-// tick are safe: removed actions never step again, added ones start on the next tick.
+// in the order of their first action, each target's actions in the order added. The manager
+// does not own its targets: a node that is dropped (say one that ran an action but never
+// entered a tree) dies as it would without actions, and its actions go with it
+// (forgetTarget). A target is kept alive through its own steps, so an action may remove its
+// own node. Changes made during a tick are safe: removed actions never step again, added ones
+// start on the next tick.
 class ActionManager {
  public:
   ActionManager() = default;
@@ -81,6 +87,12 @@ class ActionManager {
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);
   void removeAllActions();
+  // The target is being destroyed: its actions are dropped without being stopped on it.
+  void forgetTarget(Node* target);
+  // Moves the target's actions (with their progress and pause state) to another manager.
+  void transferTarget(Node* target, ActionManager& to);
+  // Targets with actions.
+  size_t targetCount() const { return index_.size(); }
   void update(float dt);
 
  private:
@@ -89,7 +101,7 @@ class ActionManager {
     uint64_t addedInTick;   // actions added during a tick first run on the next one
   };
   struct Element {
-    Node* target;  // retained while the element lives; null once it is dead
+    Node* target;  // not owned; null once the element is dead
     std::vector<Slot> actions;
     bool paused = false;
     bool dirty = false;  // has removed slots

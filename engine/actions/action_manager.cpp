@@ -34,7 +34,6 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
     e = owned.get();
     e->target = target;
     e->paused = paused;
-    target->retain();
     index_.emplace(target, e);
     elements_.push_back(std::move(owned));
   }
@@ -133,6 +132,51 @@ void ActionManager::removeAllActions() {
   }
 }
 
+void ActionManager::forgetTarget(Node* target) {
+  Element* e = find(target);
+  if (!e) return;
+  Batch batch(*this);
+  for (Slot& s : e->actions) {
+    if (!s.action) continue;
+    s.action->abandonTarget();
+    graveyard_.push_back(std::move(s.action));
+  }
+  // Dead at once: the node's memory may not be looked at again.
+  index_.erase(target);
+  e->target = nullptr;
+  ++dead_;
+  if (!e->dirty) {
+    e->dirty = true;
+    dirty_.push_back(e);
+  }
+}
+
+void ActionManager::transferTarget(Node* target, ActionManager& to) {
+  Element* e = find(target);
+  if (!e || &to == this) return;
+  Batch batch(*this);
+  for (Slot& s : e->actions) {
+    if (!s.action) continue;
+    Element* dest = to.find(target);
+    if (!dest) {
+      auto owned = std::make_unique<Element>();
+      dest = owned.get();
+      dest->target = target;
+      dest->paused = e->paused;
+      to.index_.emplace(target, dest);
+      to.elements_.push_back(std::move(owned));
+    }
+    dest->actions.push_back({std::move(s.action), to.updating_ ? to.tick_ : 0});
+  }
+  index_.erase(target);
+  e->target = nullptr;
+  ++dead_;
+  if (!e->dirty) {
+    e->dirty = true;
+    dirty_.push_back(e);
+  }
+}
+
 void ActionManager::update(float dt) {
   if (updating_) return;   // a tick from inside a tick would step actions twice
   if (!(dt >= 0)) dt = 0;  // time never runs backwards (nor as NaN)
@@ -144,6 +188,11 @@ void ActionManager::update(float dt) {
   const size_t count = elements_.size();
   for (size_t k = 0; k < count; ++k) {
     Element* e = elements_[k].get();
+    if (!e->target || e->paused) continue;
+    // The target lives through its own steps (an action may drop the last hold on it); a node
+    // that is not reference counted (refs 0) is left alone.
+    RefPtr<Node> keep;
+    if (e->target->referenceCount() > 0) keep = e->target;
     for (size_t i = 0; e->target && !e->paused && i < e->actions.size(); ++i) {
       if (!e->actions[i].action || e->actions[i].addedInTick == tick_) continue;
       RefPtr<Action> a = e->actions[i].action;  // alive through its own step
@@ -158,13 +207,11 @@ void ActionManager::tidy() {
   if (dirty_.empty()) return;
   std::vector<Element*> dirty;
   dirty.swap(dirty_);
-  std::vector<Node*> released;
   for (Element* e : dirty) {
     e->dirty = false;
     std::erase_if(e->actions, [](const Slot& s) { return !s.action; });
     if (e->actions.empty() && e->target) {
       index_.erase(e->target);
-      released.push_back(e->target);
       e->target = nullptr;
       ++dead_;
     }
@@ -180,7 +227,6 @@ void ActionManager::tidy() {
   std::vector<RefPtr<Action>> graveyard;
   graveyard.swap(graveyard_);
   graveyard.clear();
-  for (Node* n : released) n->release();
   --depth_;
   if (depth_ == 0 && !dirty_.empty()) tidy();
 }

@@ -53,7 +53,7 @@ void ArmatureAnimation::start(const MovementData* data, const std::string& id, i
   complete_ = false;
   started_ = false;
   elapsed_ = 0;
-  playFrame_ = Director::shared().getTotalFrames();
+  playFrame_ = frameNow();
   ++generation_;
   refreshQuiet();
 }
@@ -123,9 +123,14 @@ bool ArmatureAnimation::fireFrameEvents(double fromFrame, double toFrame, bool i
   return true;
 }
 
+uint64_t ArmatureAnimation::frameNow() const {
+  const Director* d = owner_ ? owner_->getDirector() : nullptr;
+  return d ? d->getTotalFrames() : 0;
+}
+
 void ArmatureAnimation::update(float dt) {
   if (quiet_) {
-    if (Director::shared().getTotalFrames() <= playFrame_) return;  // started in this frame
+    if (frameNow() <= playFrame_) return;  // started in this frame
     // Most ticks of most armatures: time passes, nothing to report.
     const double next = elapsed_ + static_cast<double>(dt) * speedScale_;
     if (next * kArmatureFrameRate + kFrameEpsilon < length_) {
@@ -136,7 +141,7 @@ void ArmatureAnimation::update(float dt) {
     return;
   }
   if (!playing_ || paused_) return;
-  if (Director::shared().getTotalFrames() <= playFrame_) return;  // started in this frame
+  if (frameNow() <= playFrame_) return;  // started in this frame
   advance(dt);
 }
 
@@ -196,7 +201,7 @@ RefPtr<Armature> Armature::create(const std::string& name) { return make<Armatur
 
 void Armature::onEnter() {
   Node::onEnter();
-  Scheduler& scheduler = Director::shared().getScheduler();
+  Scheduler& scheduler = director().getScheduler();
   if (scheduler.hasUpdate(this)) return;
   if (typeid(*this) != typeid(Armature)) {
     scheduleUpdate(kAnimationPriority);  // a subclass's own update
@@ -205,7 +210,7 @@ void Armature::onEnter() {
   // Every armature ticks every frame: straight to the animation, without the virtual update.
   scheduler.scheduleUpdate(
       [](void* self, float dt) { static_cast<Armature*>(self)->animation_.update(dt); }, this,
-      kAnimationPriority, !isRunning());
+      kAnimationPriority, paused_);
 }
 
 void Armature::update(float dt) { animation_.update(dt); }

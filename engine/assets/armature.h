@@ -85,6 +85,8 @@ class ArmatureAnimation {
   // A tick that may report something (kept apart from update's quiet path, which is most ticks).
   [[gnu::noinline]] void advance(float dt);
 
+  // The frame count of the owner's director (0 without one).
+  uint64_t frameNow() const;
   Armature* owner_;
   const MovementData* data_ = nullptr;  // null for placeholder movements
   bool hasFrameEvents_ = false;

@@ -182,7 +182,7 @@ void ParticleSystem::resetSystem() {
 
 void ParticleSystem::onEnter() {
   Node::onEnter();
-  if (!Director::shared().getScheduler().hasUpdate(this)) scheduleUpdate(0);
+  if (!director().getScheduler().hasUpdate(this)) scheduleUpdate(0);
 }
 
 void ParticleSystem::emit(size_t count) {

@@ -17,12 +17,10 @@ struct Director::Transition {
   Color3B color;
 };
 
-Director::Director() {}
+Director::Director() : link_(make<DirectorLink>()) { link_->director = this; }
 
 Director::~Director() {
-  // Scenes end while this director is still the current one, so nodes can unschedule.
-  Director* previous = current_;
-  current_ = this;
+  // Scenes end while the link still leads here, so their nodes can unschedule.
   if (transition_) {
     transition_->out->onExit();
     transition_->out->cleanup();
@@ -39,7 +37,8 @@ Director::~Director() {
   actions_.removeAllActions();
   scheduler_.unscheduleAll();
   touches_.removeAll();
-  current_ = previous == this ? nullptr : previous;
+  link_->director = nullptr;
+  if (current_ == this) current_ = nullptr;
 }
 
 Director& Director::createShared() {
@@ -53,10 +52,44 @@ void Director::resetShared() {
   current_ = nullptr;
 }
 
+namespace {
+
+// The fixed-height rule applied again after a resize: window-sized containers at the origin
+// (layers: they place their origin whatever the anchor) take the new visible size and their
+// children are looked at in turn; anything else keeps its place relative to the middle of the
+// visible area, as the 1024-point-wide layouts are centred.
+void relayout(Node* n, Size from, Size to) {
+  constexpr float kTolerance = 0.5f;
+  for (const auto& c : n->getChildren()) {
+    Size s = c->getContentSize();
+    Vec2 p = c->getPosition();
+    const bool fills = std::fabs(s.width - from.width) < kTolerance &&
+                       std::fabs(s.height - from.height) < kTolerance &&
+                       std::fabs(p.x) < kTolerance && std::fabs(p.y) < kTolerance &&
+                       c->isIgnoreAnchorPointForPosition();
+    if (fills) {
+      c->setContentSize(to);
+      relayout(c.get(), from, to);
+    } else {
+      c->setPositionX(p.x + (to.width - from.width) / 2);
+    }
+  }
+}
+
+}  // namespace
+
 void Director::setWindowSize(Size pixels) {
   if (pixels.width <= 0 || pixels.height <= 0) return;
+  const Size before = winSize_;
   windowPixels_ = pixels;
   winSize_ = {pixels.width * kDesignHeight / pixels.height, kDesignHeight};
+  if (std::fabs(winSize_.width - before.width) < 0.5f) return;
+  for (Scene* s : {running_.get(), next_.get(), transition_ ? transition_->out.get() : nullptr,
+                   transition_ ? transition_->in.get() : nullptr}) {
+    if (!s) continue;
+    s->setContentSize(winSize_);
+    relayout(s, before, winSize_);
+  }
 }
 
 Vec2 Director::pixelsToPoints(Vec2 px) const {
@@ -75,6 +108,7 @@ void Director::runWithScene(const RefPtr<Scene>& scene) {
     return;
   }
   running_ = scene;
+  running_->adoptDirector(*this);
   running_->onEnter();
   running_->onEnterTransitionDidFinish();
 }
@@ -86,6 +120,7 @@ void Director::replaceScene(const RefPtr<Scene>& scene) {
     return;
   }
   next_ = scene;
+  next_->adoptDirector(*this);
 }
 
 void Director::replaceSceneWithFade(const RefPtr<Scene>& scene, float duration, Color3B color) {
@@ -99,6 +134,7 @@ void Director::replaceSceneWithFade(const RefPtr<Scene>& scene, float duration, 
   auto t = std::make_unique<Transition>();
   t->out = running_;
   t->in = scene;
+  t->in->adoptDirector(*this);
   t->duration = duration;
   t->color = color;
   transition_ = std::move(t);

@@ -33,13 +33,23 @@ class Director {
   Director& operator=(const Director&) = delete;
 
   // The process-wide director; created on first use. resetShared() ends the current one
-  // (its scenes are destroyed) and starts a new one: tests call it between cases.
+  // (its scenes are destroyed) and starts a new one: tests call it between cases. Nodes reach
+  // their own director through their tree; other directors may live beside this one (each
+  // steps only its own scenes, schedules and actions).
   // Inline: every node, action and armature asks for it, many times a frame.
   static Director& shared() { return current_ ? *current_ : createShared(); }
   static Director* current() { return current_; }
   static void resetShared();
+  // The current director's visible size, or the design size when there is none yet (new scenes
+  // and layers take it without making a director).
+  static Size currentWinSize() {
+    return current_ ? current_->getWinSize() : Size{kDesignWidth, kDesignHeight};
+  }
 
   // Window size in pixels; the design height of 768 points fills it (fixed-height policy).
+  // A change of the visible width lays the running scenes out again by the same rule:
+  // window-sized containers at the origin follow the new size, the rest keeps its place
+  // relative to the middle (layouts are 1024 points wide and centred).
   void setWindowSize(Size pixels);
   Size getWindowSizeInPixels() const { return windowPixels_; }
   // Visible size in points: (window width x 768 / window height, 768).
@@ -79,6 +89,9 @@ class Director {
   void stopAnimation() { animating_ = false; }
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
+
+  // The handle this director's nodes keep (see Node::getDirector).
+  const RefPtr<DirectorLink>& link() const { return link_; }
 
   Scheduler& getScheduler() { return scheduler_; }
   ActionManager& getActionManager() { return actions_; }
@@ -120,6 +133,7 @@ class Director {
   bool paused_ = false;
   bool animating_ = true;
 
+  RefPtr<DirectorLink> link_;
   Scheduler scheduler_;
   ActionManager actions_;
   TouchDispatcher touches_;

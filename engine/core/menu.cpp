@@ -38,7 +38,7 @@ void MenuItem::activate() {
 Menu::Menu() {
   setIgnoreAnchorPointForPosition(true);
   setAnchorPoint({0.5f, 0.5f});
-  setContentSize(Director::shared().getWinSize());
+  setContentSize(Director::currentWinSize());
 }
 
 RefPtr<Menu> Menu::create() { return make<Menu>(); }
@@ -48,7 +48,7 @@ void Menu::setTouchPriority(int p) {
   if (handler_) {
     handler_->priority = p;
     if (running_) {
-      auto& td = Director::shared().getTouchDispatcher();
+      auto& td = director().getTouchDispatcher();
       td.remove(handler_.get());
       td.add(handler_, this);
     }

@@ -7,6 +7,7 @@
 #include "engine/actions/action.h"
 #include "engine/core/director.h"
 #include "engine/core/renderer.h"
+#include "engine/services/log.h"
 
 namespace eng {
 
@@ -17,15 +18,45 @@ uint64_t nextArrival() {
 }
 }  // namespace
 
-Node::Node() = default;
+Node::Node() {
+  if (Director* d = Director::current()) link_ = d->link();
+}
 
 Node::~Node() {
   // Children outlive nothing: detach them so they do not point back at us.
   for (auto& c : children_) c->parent_ = nullptr;
-  if (Director* d = Director::current()) {
+  if (Director* d = getDirector()) {
     d->getScheduler().unscheduleAllForTarget(this);
     d->getTouchDispatcher().removeAllOf(this);
+    d->getActionManager().forgetTarget(this);
   }
+}
+
+Director& Node::director() const {
+  if (Director* d = getDirector()) return *d;
+  const_cast<Node*>(this)->adoptDirector(Director::shared());
+  return *link_->director;
+}
+
+void Node::adoptDirector(Director& d) {
+  Director* old = getDirector();
+  if (old != &d) {
+    if (old) {
+      old->getScheduler().transferTarget(this, d.getScheduler());
+      old->getActionManager().transferTarget(this, d.getActionManager());
+      old->getTouchDispatcher().removeAllOf(this);
+    }
+    link_ = d.link();
+    if (running_)
+      for (auto& h : touchHandlers_) d.getTouchDispatcher().add(h, this);
+  }
+  for (auto& c : children_) c->adoptDirector(d);
+}
+
+std::string Node::describe(const Node* n) {
+  if (!n) return "null";
+  return n->name_.empty() ? "an unnamed node (tag " + std::to_string(n->tag_) + ")"
+                          : "\"" + n->name_ + "\"";
 }
 
 void Node::setLocalZOrder(int z) {
@@ -36,31 +67,54 @@ void Node::setLocalZOrder(int z) {
   }
 }
 
-void Node::addChild(const RefPtr<Node>& child) { addChild(child, child ? child->z_ : 0); }
-
-void Node::addChild(const RefPtr<Node>& child, int z) { insertChild(child, z); }
-
-void Node::addChild(const RefPtr<Node>& child, int z, int tag) {
-  if (child) child->tag_ = tag;
-  insertChild(child, z);
+bool Node::addChild(const RefPtr<Node>& child) {
+  return insertChild(child, child ? child->z_ : 0, nullptr, nullptr);
 }
 
-void Node::addChild(const RefPtr<Node>& child, int z, const std::string& name) {
-  if (child) child->name_ = name;
-  insertChild(child, z);
+bool Node::addChild(const RefPtr<Node>& child, int z) {
+  return insertChild(child, z, nullptr, nullptr);
 }
 
-void Node::insertChild(const RefPtr<Node>& child, int z) {
-  if (!child || child->parent_ || child.get() == this) return;
+bool Node::addChild(const RefPtr<Node>& child, int z, int tag) {
+  return insertChild(child, z, &tag, nullptr);
+}
+
+bool Node::addChild(const RefPtr<Node>& child, int z, const std::string& name) {
+  return insertChild(child, z, nullptr, &name);
+}
+
+bool Node::insertChild(const RefPtr<Node>& child, int z, const int* tag, const std::string* name) {
+  // Refusals are loud: a silently dropped child shows as a missing widget far from its cause,
+  // and a cycle would send every walk of the tree round forever.
+  const char* why = nullptr;
+  if (!child) {
+    why = "the child is null";
+  } else {
+    for (const Node* a = this; a && !why; a = a->parent_)
+      if (a == child.get())
+        why = a == this ? "a node cannot be its own child"
+                        : "it is an ancestor of the parent: adding it would make a cycle";
+    if (!why && child->parent_) why = "it already has a parent; remove it from there first";
+    if (!why && child->running_) why = "it is running as a scene";
+  }
+  if (why) {
+    log("Error: Node::addChild of %s to %s refused: %s", describe(child.get()).c_str(),
+        describe(this).c_str(), why);
+    return false;
+  }
+  if (tag) child->tag_ = *tag;
+  if (name) child->name_ = *name;
   child->z_ = z;
   child->arrival_ = nextArrival();
   child->parent_ = this;
   children_.push_back(child);
   childrenDirty_ = true;
+  if (Director* d = getDirector(); d && child->getDirector() != d) child->adoptDirector(*d);
   if (running_) {
     child->onEnter();
     child->onEnterTransitionDidFinish();
   }
+  return true;
 }
 
 void Node::reorderChild(Node* child, int z) {
@@ -90,7 +144,7 @@ void Node::detachChild(size_t index, bool cleanup) {
   if (cleanup) child->cleanup();
   child->parent_ = nullptr;
   children_.erase(children_.begin() + static_cast<long>(index));
-  if (Director* d = Director::current()) d->deferRelease(child);
+  if (Director* d = getDirector()) d->deferRelease(child);
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -140,7 +194,7 @@ Node* Node::findDescendantByName(const std::string& name) const {
 
 void Node::onEnter() {
   running_ = true;
-  Director& d = Director::shared();
+  Director& d = director();
   for (auto& h : touchHandlers_) d.getTouchDispatcher().add(h, this);
   resumeSchedulerAndActions();
   // Copy: a child's onEnter may change the list.
@@ -151,8 +205,7 @@ void Node::onEnter() {
 
 void Node::onExit() {
   running_ = false;
-  Director& d = Director::shared();
-  d.getTouchDispatcher().removeAllOf(this);
+  if (Director* d = getDirector()) d->getTouchDispatcher().removeAllOf(this);
   pauseSchedulerAndActions();
   auto kids = getChildren();
   for (auto& c : kids)
@@ -206,12 +259,13 @@ bool Node::isVisibleInTree() const {
 }
 
 void Node::scheduleUpdate(int priority) {
-  Director::shared().getScheduler().scheduleUpdate(
-      [](void* self, float dt) { static_cast<Node*>(self)->update(dt); }, this, priority,
-      !running_);
+  director().getScheduler().scheduleUpdate(
+      [](void* self, float dt) { static_cast<Node*>(self)->update(dt); }, this, priority, paused_);
 }
 
-void Node::unscheduleUpdate() { Director::shared().getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+  if (Director* d = getDirector()) d->getScheduler().unscheduleUpdate(this);
+}
 
 void Node::schedule(Scheduler::Callback cb, float interval, const std::string& key) {
   schedule(std::move(cb), interval, kRepeatForever, 0, key);
@@ -219,83 +273,89 @@ void Node::schedule(Scheduler::Callback cb, float interval, const std::string& k
 
 void Node::schedule(Scheduler::Callback cb, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-  Director::shared().getScheduler().schedule(std::move(cb), this, key, interval, repeat, delay,
-                                             !running_);
+  director().getScheduler().schedule(std::move(cb), this, key, interval, repeat, delay, paused_);
 }
 
 void Node::scheduleOnce(Scheduler::Callback cb, float delay, const std::string& key) {
-  Director::shared().getScheduler().scheduleOnce(std::move(cb), this, key, delay, !running_);
+  director().getScheduler().scheduleOnce(std::move(cb), this, key, delay, paused_);
 }
 
 void Node::unschedule(const std::string& key) {
-  Director::shared().getScheduler().unschedule(key, this);
+  if (Director* d = getDirector()) d->getScheduler().unschedule(key, this);
 }
 
 void Node::unscheduleAllCallbacks() {
-  Director::shared().getScheduler().unscheduleAllForTarget(this);
+  if (Director* d = getDirector()) d->getScheduler().unscheduleAllForTarget(this);
 }
 
 bool Node::isScheduled(const std::string& key) const {
-  return Director::shared().getScheduler().isScheduled(key, this);
+  Director* d = getDirector();
+  return d && d->getScheduler().isScheduled(key, this);
 }
 
 void Node::pauseSchedulerAndActions() {
-  Director& d = Director::shared();
-  d.getScheduler().pauseTarget(this);
-  d.getActionManager().pauseTarget(this);
+  paused_ = true;
+  if (Director* d = getDirector()) {
+    d->getScheduler().pauseTarget(this);
+    d->getActionManager().pauseTarget(this);
+  }
 }
 
 void Node::resumeSchedulerAndActions() {
-  Director& d = Director::shared();
-  d.getScheduler().resumeTarget(this);
-  d.getActionManager().resumeTarget(this);
+  paused_ = false;
+  if (Director* d = getDirector()) {
+    d->getScheduler().resumeTarget(this);
+    d->getActionManager().resumeTarget(this);
+  }
 }
 
 Action* Node::runAction(const RefPtr<Action>& action) {
   if (!action) return nullptr;
-  Director::shared().getActionManager().addAction(action, this, !running_);
+  director().getActionManager().addAction(action, this, paused_);
   return action.get();
 }
 
 void Node::stopAllActions() {
-  Director::shared().getActionManager().removeAllActionsFromTarget(this);
+  if (Director* d = getDirector()) d->getActionManager().removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
-  Director::shared().getActionManager().removeAction(action);
+  if (Director* d = getDirector()) d->getActionManager().removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-  Director::shared().getActionManager().removeActionByTag(tag, this);
+  if (Director* d = getDirector()) d->getActionManager().removeActionByTag(tag, this);
 }
 
 void Node::stopAllActionsByTag(int tag) {
-  Director::shared().getActionManager().removeAllActionsByTag(tag, this);
+  if (Director* d = getDirector()) d->getActionManager().removeAllActionsByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-  return Director::shared().getActionManager().getActionByTag(tag, const_cast<Node*>(this));
+  Director* d = getDirector();
+  return d ? d->getActionManager().getActionByTag(tag, const_cast<Node*>(this)) : nullptr;
 }
 
 size_t Node::getNumberOfRunningActions() const {
-  return Director::shared().getActionManager().numberOfRunningActionsInTarget(this);
+  Director* d = getDirector();
+  return d ? d->getActionManager().numberOfRunningActionsInTarget(this) : 0;
 }
 
 std::shared_ptr<TouchHandler> Node::addTouchHandler(TouchHandler handler) {
   auto h = std::make_shared<TouchHandler>(std::move(handler));
   touchHandlers_.push_back(h);
-  if (running_) Director::shared().getTouchDispatcher().add(h, this);
+  if (running_) director().getTouchDispatcher().add(h, this);
   return h;
 }
 
 void Node::removeTouchHandler(const std::shared_ptr<TouchHandler>& handler) {
   std::erase(touchHandlers_, handler);
-  Director::shared().getTouchDispatcher().remove(handler.get());
+  if (Director* d = getDirector()) d->getTouchDispatcher().remove(handler.get());
 }
 
 void Node::removeAllTouchHandlers() {
   touchHandlers_.clear();
-  Director::shared().getTouchDispatcher().removeAllOf(this);
+  if (Director* d = getDirector()) d->getTouchDispatcher().removeAllOf(this);
 }
 
 void Node::visit(Renderer& r, const Affine& parentWorld, float parentOpacity) {

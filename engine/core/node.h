@@ -16,7 +16,15 @@
 namespace eng {
 
 class Action;
+class Director;
 class Renderer;
+
+// What a node keeps to reach its director. One per director, shared by its nodes; it outlives
+// the director and then reads null, so a node held past its director's end does not reach into
+// freed memory.
+struct DirectorLink : Ref {
+  Director* director = nullptr;
+};
 
 class Node : public Ref {
  public:
@@ -98,11 +106,12 @@ class Node : public Ref {
   int getZOrder() const { return z_; }
   uint64_t getOrderOfArrival() const { return arrival_; }
 
-  // Tree
-  void addChild(const RefPtr<Node>& child);
-  void addChild(const RefPtr<Node>& child, int z);
-  void addChild(const RefPtr<Node>& child, int z, int tag);
-  void addChild(const RefPtr<Node>& child, int z, const std::string& name);
+  // Tree. Adding a node that already has a parent, is running as a scene, is this node or one of
+  // its ancestors (a cycle) is refused with a log line naming both, and returns false.
+  bool addChild(const RefPtr<Node>& child);
+  bool addChild(const RefPtr<Node>& child, int z);
+  bool addChild(const RefPtr<Node>& child, int z, int tag);
+  bool addChild(const RefPtr<Node>& child, int z, const std::string& name);
   // Removal puts the node in the frame's release pool, so a callback may remove its own node.
   void removeFromParent() { removeFromParentAndCleanup(true); }
   void removeFromParentAndCleanup(bool cleanup);
@@ -125,6 +134,14 @@ class Node : public Ref {
   Node* getParent() const { return parent_; }
   bool isRunning() const { return running_; }
   void reorderChild(Node* child, int z);
+
+  // The director whose tree holds this node: the one current when the node was made until the
+  // node joins a tree, then that tree's (its schedules and actions move along). Null when no
+  // director has been reached yet or it has ended.
+  Director* getDirector() const { return link_ ? link_->director : nullptr; }
+  // Makes `d` the director of this node and its subtree, moving their schedules, actions and
+  // touch handlers over. Directors call it for the scenes they run; addChild for new children.
+  void adoptDirector(Director& d);
 
   // Lifecycle hooks: a node enters when it joins the running tree and exits when it leaves.
   virtual void onEnter();
@@ -186,7 +203,11 @@ class Node : public Ref {
 
  protected:
   void sortChildren() const;
-  void insertChild(const RefPtr<Node>& child, int z);
+  bool insertChild(const RefPtr<Node>& child, int z, const int* tag, const std::string* name);
+  // The director to schedule on: the node's own, else (a node made before any director) the
+  // process's, which it then adopts.
+  Director& director() const;
+  static std::string describe(const Node* n);
   void detachChild(size_t index, bool cleanup);
 
   Vec2 position_;
@@ -206,11 +227,14 @@ class Node : public Ref {
   mutable std::vector<RefPtr<Node>> children_;
   mutable bool childrenDirty_ = false;
   bool running_ = false;
+  // Schedules and actions added now start paused: the node is not running or was paused.
+  bool paused_ = true;
   mutable bool dirty_ = true;
   mutable Affine localTransform_;
   std::vector<std::shared_ptr<TouchHandler>> touchHandlers_;
   void* userData_ = nullptr;
   RefPtr<Ref> userObject_;
+  mutable RefPtr<DirectorLink> link_;
 };
 
 }  // namespace eng

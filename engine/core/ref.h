@@ -2,6 +2,7 @@
 // Intrusive reference counting. Objects start with no owner; a RefPtr takes one.
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -33,7 +34,9 @@ class RefPtr {
   }
   RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
   RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  template <class U>
+  // Only towards a base: a holder of a base never turns into a holder of a derived class by
+  // itself (that needs staticRef or dynamicRef, which say what they assume).
+  template <class U, std::enable_if_t<std::is_convertible_v<U*, T*>, int> = 0>
   RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get())) {}
   ~RefPtr() {
     if (p_) p_->release();
@@ -59,6 +62,12 @@ class RefPtr {
 template <class T, class... A>
 RefPtr<T> make(A&&... args) {
   return RefPtr<T>(new T(std::forward<A>(args)...));
+}
+
+// A downcast the caller knows to hold.
+template <class T, class U>
+RefPtr<T> staticRef(const RefPtr<U>& p) {
+  return RefPtr<T>(static_cast<T*>(p.get()));
 }
 
 template <class T, class U>

@@ -8,20 +8,20 @@ namespace eng {
 Scene::Scene() {
   setIgnoreAnchorPointForPosition(true);
   setAnchorPoint({0.5f, 0.5f});
-  setContentSize(Director::shared().getWinSize());
+  setContentSize(Director::currentWinSize());
 }
 
 Layer::Layer() {
   setIgnoreAnchorPointForPosition(true);
   setAnchorPoint({0.5f, 0.5f});
-  setContentSize(Director::shared().getWinSize());
+  setContentSize(Director::currentWinSize());
 }
 
 ColorLayer::ColorLayer(Color4B color) : ColorLayer(color, -1, -1) {}
 
 ColorLayer::ColorLayer(Color4B color, float width, float height) {
   if (width < 0 || height < 0) {
-    Size s = Director::shared().getWinSize();
+    Size s = Director::currentWinSize();
     width = s.width;
     height = s.height;
   }

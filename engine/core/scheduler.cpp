@@ -27,6 +27,32 @@ void Scheduler::retire(CallbackPtr& cb) {
   if (cb) retired_.push_back(std::move(cb));
 }
 
+void Scheduler::countEntry(const void* target, bool paused) {
+  auto [it, added] = targets_.try_emplace(target, TargetState{paused, 0});
+  ++it->second.live;
+}
+
+void Scheduler::dropEntry(const void* target) {
+  auto it = targets_.find(target);
+  if (it != targets_.end() && --it->second.live == 0) targets_.erase(it);
+}
+
+void Scheduler::kill(Timer& t) {
+  if (t.dead) return;
+  t.dead = true;
+  retire(t.cb);
+  needsCompact_ = true;
+  dropEntry(t.target);
+}
+
+void Scheduler::kill(Update& u) {
+  if (u.dead) return;
+  u.dead = true;
+  retire(u.cb);
+  needsCompact_ = true;
+  dropEntry(u.target);
+}
+
 void Scheduler::tidy() {
   compact();
   if (retired_.empty()) return;
@@ -37,7 +63,7 @@ void Scheduler::tidy() {
 
 void Scheduler::schedule(Callback cb, const void* target, const std::string& key, float interval,
                          unsigned repeat, float delay, bool paused) {
-  if (auto it = pausedTargets_.find(target); it != pausedTargets_.end()) paused = it->second;
+  if (auto it = targets_.find(target); it != targets_.end()) paused = it->second.paused;
   if (Timer* t = findTimer(key, target)) {
     t->interval = interval;
     retire(t->cb);
@@ -56,7 +82,7 @@ void Scheduler::schedule(Callback cb, const void* target, const std::string& key
   t->paused = paused;
   t->addedInTick = updating_ ? tick_ : 0;
   timers_.push_back(std::move(t));
-  pausedTargets_.emplace(target, paused);
+  countEntry(target, paused);
 }
 
 void Scheduler::scheduleUpdate(Callback cb, const void* target, int priority, bool paused) {
@@ -69,8 +95,8 @@ void Scheduler::scheduleUpdate(UpdateFn fn, void* target, int priority, bool pau
 
 void Scheduler::addUpdate(CallbackPtr cb, UpdateFn fn, const void* target, int priority,
                           bool paused) {
-  if (auto it = pausedTargets_.find(target); it != pausedTargets_.end()) {
-    paused = it->second;
+  if (auto it = targets_.find(target); it != targets_.end()) {
+    paused = it->second.paused;
     for (auto& u : updates_)
       if (!u->dead && u->target == target) {
         retire(u->cb);
@@ -94,26 +120,18 @@ void Scheduler::addUpdate(CallbackPtr cb, UpdateFn fn, const void* target, int p
       std::upper_bound(updates_.begin(), updates_.end(), priority,
                        [](int p, const std::unique_ptr<Update>& e) { return p < e->priority; });
   updates_.insert(pos, std::move(u));
-  pausedTargets_.emplace(target, paused);
+  countEntry(target, paused);
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
-  if (Timer* t = findTimer(key, target)) {
-    t->dead = true;
-    retire(t->cb);
-    needsCompact_ = true;
-  }
+  if (Timer* t = findTimer(key, target)) kill(*t);
   if (!updating_) tidy();
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
   if (hasEntries(target)) {
     for (auto& u : updates_)
-      if (u->target == target && !u->dead) {
-        u->dead = true;
-        retire(u->cb);
-        needsCompact_ = true;
-      }
+      if (u->target == target) kill(*u);
   }
   if (!updating_) tidy();
 }
@@ -122,13 +140,8 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
   // Every node calls this on its way out; most never scheduled anything.
   if (!hasEntries(target)) return;
   for (auto& t : timers_)
-    if (t->target == target && !t->dead) {
-      t->dead = true;
-      retire(t->cb);
-      needsCompact_ = true;
-    }
+    if (t->target == target) kill(*t);
   unscheduleUpdate(target);
-  pausedTargets_.erase(target);
   if (!updating_) tidy();
 }
 
@@ -141,7 +154,7 @@ void Scheduler::unscheduleAll() {
     u->dead = true;
     retire(u->cb);
   }
-  pausedTargets_.clear();
+  targets_.clear();
   needsCompact_ = true;
   if (!updating_) tidy();
 }
@@ -158,9 +171,9 @@ bool Scheduler::hasUpdate(const void* target) const {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-  auto [it, added] = pausedTargets_.try_emplace(target, true);
-  it->second = true;
-  if (added) return;  // nothing scheduled for it yet
+  auto it = targets_.find(target);
+  if (it == targets_.end()) return;  // nothing scheduled, nothing to pause
+  it->second.paused = true;
   for (auto& t : timers_)
     if (t->target == target) t->paused = true;
   for (auto& u : updates_)
@@ -168,18 +181,55 @@ void Scheduler::pauseTarget(const void* target) {
 }
 
 void Scheduler::resumeTarget(const void* target) {
-  auto it = pausedTargets_.find(target);
-  if (it == pausedTargets_.end()) return;  // nothing scheduled, nothing paused
+  auto it = targets_.find(target);
+  if (it == targets_.end()) return;  // nothing scheduled, nothing paused
   for (auto& t : timers_)
     if (t->target == target) t->paused = false;
   for (auto& u : updates_)
     if (u->target == target) u->paused = false;
-  it->second = false;
+  it->second.paused = false;
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-  auto it = pausedTargets_.find(target);
-  return it != pausedTargets_.end() && it->second;
+  auto it = targets_.find(target);
+  return it != targets_.end() && it->second.paused;
+}
+
+void Scheduler::transferTarget(const void* target, Scheduler& to) {
+  auto it = targets_.find(target);
+  if (it == targets_.end() || &to == this) return;
+  const bool paused = it->second.paused;
+  // Entries are copied with their callbacks moved (a running callback keeps its address) and
+  // killed here; the new ones wait for the destination's next tick.
+  for (size_t i = 0; i < timers_.size(); ++i) {
+    Timer& t = *timers_[i];
+    if (t.dead || t.target != target) continue;
+    auto copy = std::make_unique<Timer>();
+    copy->target = target;
+    copy->key = t.key;
+    copy->cb = std::move(t.cb);
+    copy->interval = t.interval;
+    copy->delay = t.delay;
+    copy->elapsed = t.elapsed;
+    copy->repeat = t.repeat;
+    copy->executed = t.executed;
+    copy->useDelay = t.useDelay;
+    copy->paused = paused;
+    copy->addedInTick = to.updating_ ? to.tick_ : 0;
+    to.timers_.push_back(std::move(copy));
+    to.countEntry(target, paused);
+    kill(t);
+  }
+  for (size_t i = 0; i < updates_.size(); ++i) {
+    Update& u = *updates_[i];
+    if (u.dead || u.target != target) continue;
+    if (u.fn)
+      to.scheduleUpdate(u.fn, u.self, u.priority, paused);
+    else
+      to.addUpdate(std::move(u.cb), nullptr, target, u.priority, paused);
+    kill(u);
+  }
+  if (!updating_) tidy();
 }
 
 size_t Scheduler::timerCount() const {
@@ -227,12 +277,7 @@ void Scheduler::update(float realDt) {
       (*t->cb)(static_cast<float>(t->delay));
       t = timers_[i].get();
       if (t->dead) continue;
-      if (t->repeat != kRepeatForever && t->executed++ >= t->repeat) {
-        t->dead = true;
-        retire(t->cb);
-        needsCompact_ = true;
-        continue;
-      }
+      if (t->repeat != kRepeatForever && t->executed++ >= t->repeat) kill(*t);
       continue;
     }
     double interval = t->interval;
@@ -240,11 +285,7 @@ void Scheduler::update(float realDt) {
       (*t->cb)(static_cast<float>(t->elapsed));
       t = timers_[i].get();
       t->elapsed = 0;
-      if (!t->dead && t->repeat != kRepeatForever && t->executed++ >= t->repeat) {
-        t->dead = true;
-        retire(t->cb);
-        needsCompact_ = true;
-      }
+      if (!t->dead && t->repeat != kRepeatForever && t->executed++ >= t->repeat) kill(*t);
       continue;
     }
     // At most one firing per tick keeps callbacks in step with frames.
@@ -252,11 +293,7 @@ void Scheduler::update(float realDt) {
       (*t->cb)(static_cast<float>(interval));
       t = timers_[i].get();
       t->elapsed = std::max(0.0, t->elapsed - interval);
-      if (!t->dead && t->repeat != kRepeatForever && t->executed++ >= t->repeat) {
-        t->dead = true;
-        retire(t->cb);
-        needsCompact_ = true;
-      }
+      if (!t->dead && t->repeat != kRepeatForever && t->executed++ >= t->repeat) kill(*t);
     }
   }
   updating_ = false;

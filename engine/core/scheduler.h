@@ -44,9 +44,17 @@ class Scheduler {
   bool isScheduled(const std::string& key, const void* target) const;
   bool hasUpdate(const void* target) const;
 
+  // Pause state belongs to a target's entries: it lasts while the target has any and is
+  // forgotten with the last one, so it can never pass to a new object at the same address.
+  // Pausing a target with nothing scheduled changes nothing (its owner passes `paused` when it
+  // schedules, as nodes do).
   void pauseTarget(const void* target);
   void resumeTarget(const void* target);
   bool isTargetPaused(const void* target) const;
+  // Moves the target's entries (callbacks, progress, pause state) to another scheduler.
+  void transferTarget(const void* target, Scheduler& to);
+  // Targets with entries.
+  size_t targetCount() const { return targets_.size(); }
 
   void setTimeScale(float scale) { timeScale_ = scale; }
   float getTimeScale() const { return timeScale_; }
@@ -85,17 +93,26 @@ class Scheduler {
   Timer* findTimer(const std::string& key, const void* target);
   const Timer* findTimer(const std::string& key, const void* target) const;
   void retire(CallbackPtr& cb);
+  // Marks an entry dead, retires its callback and forgets its target once it has none.
+  void kill(Timer& t);
+  void kill(Update& u);
+  void countEntry(const void* target, bool paused);
+  void dropEntry(const void* target);
   // Outside a tick: drops dead entries and destroys retired callbacks.
   void tidy();
   void compact();
-  bool hasEntries(const void* target) const { return pausedTargets_.count(target) != 0; }
+  bool hasEntries(const void* target) const { return targets_.count(target) != 0; }
 
   std::vector<std::unique_ptr<Timer>> timers_;
   std::vector<std::unique_ptr<Update>> updates_;  // sorted by (priority, order)
   std::vector<Update*> updateSnapshot_;           // the updates of the tick in progress
   std::vector<CallbackPtr> retired_;
-  // Every target with a live entry is a key here (a target without one may be too).
-  std::unordered_map<const void*, bool> pausedTargets_;
+  // Exactly the targets with live entries: their pause state and how many entries they have.
+  struct TargetState {
+    bool paused;
+    uint32_t live;
+  };
+  std::unordered_map<const void*, TargetState> targets_;
   uint64_t nextOrder_ = 0;
   uint64_t tick_ = 0;
   float timeScale_ = 1.0f;

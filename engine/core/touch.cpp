@@ -49,12 +49,14 @@ void TouchDispatcher::dispatch(Phase phase, Vec2 location) {
     touch_ = Touch{location, location, location, nextTouchId_++};
     active_ = true;
     claimed_.clear();
+    firstClaimant_ = nullptr;
     // Copy: a handler may register or remove handlers while it runs.
     auto entries = handlers_;
     for (auto& e : entries) {
       auto& h = e.handler;
       if (!h->enabled || !h->onBegan) continue;
       if (h->onBegan(touch_)) {
+        if (claimed_.empty()) firstClaimant_ = e.owner;
         claimed_.push_back(h);
         if (h->swallows) break;
       }

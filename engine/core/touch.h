@@ -47,6 +47,10 @@ class TouchDispatcher {
   void setEnabled(bool on) { enabled_ = on; }
   bool isEnabled() const { return enabled_; }
   size_t handlerCount() const { return handlers_.size(); }
+  // The node whose handler first accepted the current (or last) touch's "began"; null when
+  // none did or the handler has no node. For telling what took a touch; never dereference a
+  // stale one.
+  const Node* firstClaimant() const { return firstClaimant_; }
 
  private:
   struct Entry {
@@ -59,6 +63,7 @@ class TouchDispatcher {
   Touch touch_;
   bool active_ = false;
   bool enabled_ = true;
+  const Node* firstClaimant_ = nullptr;
   uint64_t nextOrder_ = 0;
   int nextTouchId_ = 1;
 };

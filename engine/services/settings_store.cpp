@@ -133,6 +133,39 @@ std::string asideName(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+bool isMemoryPath(const std::string& path) {
+  return path == ":memory:" || path.rfind("file::memory:", 0) == 0;
+}
+
+// A read-only URI for a file name (the characters URIs give a meaning escaped).
+std::string readOnlyUri(const std::string& file, bool immutable) {
+  std::string uri = "file:";
+  for (char c : file) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+}
+
+bool moveWithJournals(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string j = from + suffix;
+    struct stat st {};
+    if (::lstat(j.c_str(), &st) == 0) std::rename(j.c_str(), (to + suffix).c_str());
+  }
+  return true;
+}
+
+}  // namespace
+
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)), db_(new Db) { open(); }
 
 SettingsStore::~SettingsStore() {
@@ -141,80 +174,247 @@ SettingsStore::~SettingsStore() {
   }
 }
 
-bool SettingsStore::open() {
+SettingsStore::FileState SettingsStore::readFile(const std::string& file, Rows& rows,
+                                                 std::string& why) {
+  rows.clear();
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT) return FileState::kMissing;
+    why = std::strerror(errno);
+    return FileState::kUnreadable;
+  }
+  if (st.st_size == 0) {
+    why = "the file is empty";
+    return FileState::kEmpty;
+  }
+  // A read-only connection to a write-ahead-log store makes its "-wal" and "-shm" files and
+  // cannot remove them: ones it made and left empty go again after the read.
+  struct stat js {};
+  const bool hadWal = ::lstat((file + "-wal").c_str(), &js) == 0;
+  const bool hadShm = ::lstat((file + "-shm").c_str(), &js) == 0;
+  sqlite3* db = nullptr;
+  // Read-only; in a folder where the journal files cannot be made, as an unchanging file.
+  int rc = SQLITE_CANTOPEN;
+  for (bool immutable : {false, true}) {
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    rc = sqlite3_open_v2(readOnlyUri(file, immutable).c_str(), &db,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(db, 1);
+      sqlite3_busy_timeout(db, 2000);
+      rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK || isCorruptCode(rc)) break;
+  }
+  auto finish = [&](FileState state, const std::string& reason) {
+    if (!reason.empty()) why = reason;
+    if (db) sqlite3_close_v2(db);
+    struct stat wal {};
+    if (!hadWal && ::lstat((file + "-wal").c_str(), &wal) == 0 && wal.st_size == 0) {
+      std::remove((file + "-wal").c_str());
+      if (!hadShm) std::remove((file + "-shm").c_str());
+    }
+    if (state != FileState::kOk) rows.clear();
+    return state;
+  };
+  if (rc != SQLITE_OK) {
+    std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return finish(isCorruptCode(rc) ? FileState::kCorrupt : FileState::kUnreadable, reason);
+  }
+  sqlite3_stmt* stmt = nullptr;
+  std::string check;
+  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* text = sqlite3_column_text(stmt, 0);
+    check = text ? reinterpret_cast<const char*>(text) : "";
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_OK || check != "ok") {
+    const bool corrupt = isCorruptCode(rc) || rc == SQLITE_OK;
+    return finish(corrupt ? FileState::kCorrupt : FileState::kUnreadable,
+                  rc != SQLITE_OK ? sqlite3_errmsg(db) : "integrity check: " + check);
+  }
+  bool ours = true;
+  rc = checkOurs(db, ours, check);
+  if (rc != SQLITE_OK) return finish(FileState::kUnreadable, sqlite3_errmsg(db));
+  // A sound database of another program is never written to or replaced.
+  if (!ours) return finish(FileState::kUnreadable, check);
+  rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    // No "settings" table: a database with no tables at all.
+    sqlite3_finalize(stmt);
+    return finish(FileState::kEmpty, "the store holds nothing");
+  }
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    switch (sqlite3_column_type(stmt, 1)) {
+      case SQLITE_INTEGER:
+        rows[key] = static_cast<long long>(sqlite3_column_int64(stmt, 1));
+        break;
+      case SQLITE_FLOAT:
+        rows[key] = sqlite3_column_double(stmt, 1);
+        break;
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        const auto* v = static_cast<const char*>(sqlite3_column_blob(stmt, 1));
+        rows[key] = std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE)
+    return finish(isCorruptCode(rc) ? FileState::kCorrupt : FileState::kUnreadable,
+                  sqlite3_errmsg(db));
+  if (rows.empty()) return finish(FileState::kEmpty, "the store holds nothing");
+  return finish(FileState::kOk, "");
+}
+
+void SettingsStore::open() {
   db_->close();
   db_->corrupt = false;
+  if (isMemoryPath(path_)) {
+    openWritable(true);
+    return;
+  }
   const std::filesystem::path file(path_);
   if (file.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
   }
 
+  Rows rows;
+  std::string why;
+  const FileState state = readFile(path_, rows, why);
+  if (state == FileState::kOk) {
+    values_ = std::move(rows);
+    if (!openWritable(false))
+      log("SettingsStore: %s is read but cannot be written; saves are refused until it can",
+          path_.c_str());
+    return;
+  }
+
+  // Damaged, empty, missing or unreadable: the last good copy, when there is one.
+  Rows saved;
+  std::string whySaved;
+  const FileState backup = readFile(backupPath(), saved, whySaved);
+  if (backup == FileState::kOk) {
+    recovery_ = Recovery::kRestored;
+    recoveryDetail_ = state == FileState::kMissing ? "the store file is missing" : why;
+    values_ = std::move(saved);
+    log("SettingsStore: %s cannot be used (%s); the last good copy %s is restored", path_.c_str(),
+        recoveryDetail_.c_str(), backupPath().c_str());
+    if (state == FileState::kUnreadable) {
+      // Not ours to move: its values are used until the file can be written again.
+      fullWrite_ = true;
+      return;
+    }
+    if (state != FileState::kMissing) {
+      const std::string aside = asideName(path_);
+      if (!moveWithJournals(path_, aside)) {
+        log("SettingsStore: cannot move %s aside: %s", path_.c_str(), std::strerror(errno));
+        db_->corrupt = true;
+        fullWrite_ = true;
+        return;
+      }
+      log("SettingsStore: the damaged store is kept as %s", aside.c_str());
+    }
+    std::error_code ec;
+    std::filesystem::copy_file(backupPath(), path_,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec || !openWritable(false)) {
+      log("SettingsStore: cannot put the good copy back in %s (%s); saves will write it whole",
+          path_.c_str(), ec ? ec.message().c_str() : "open");
+      db_->close();
+      fullWrite_ = true;
+    }
+    return;
+  }
+  if (backup != FileState::kMissing) {
+    // Kept for whoever can mend it; the next good flush writes a new copy.
+    const std::string aside = asideName(backupPath());
+    if (moveWithJournals(backupPath(), aside))
+      log("SettingsStore: the last good copy was damaged too (%s); kept as %s", whySaved.c_str(),
+          aside.c_str());
+  }
+  switch (state) {
+    case FileState::kCorrupt:
+      recovery_ = Recovery::kLost;
+      recoveryDetail_ = why;
+      db_->corrupt = true;
+      log("SettingsStore: %s is corrupt (%s); starting empty, the file is kept and will be moved "
+          "aside at the next flush",
+          path_.c_str(), why.c_str());
+      return;
+    case FileState::kUnreadable:
+      recovery_ = Recovery::kUnreadable;
+      recoveryDetail_ = why;
+      log("SettingsStore: cannot read %s: %s", path_.c_str(), why.c_str());
+      return;
+    case FileState::kEmpty:
+      if (backup != FileState::kMissing) {
+        recovery_ = Recovery::kLost;
+        recoveryDetail_ = why;
+      }
+      [[fallthrough]];
+    default:
+      // A new store (or one that never held anything).
+      if (!openWritable(true)) log("SettingsStore: %s cannot be written", path_.c_str());
+      return;
+  }
+}
+
+bool SettingsStore::openWritable(bool reload) {
+  db_->close();
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_->handle,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    log("SettingsStore: cannot open %s: %s", path_.c_str(),
-        db_->handle ? sqlite3_errmsg(db_->handle) : sqlite3_errstr(rc));
+    lastError_ = db_->handle ? sqlite3_errmsg(db_->handle) : sqlite3_errstr(rc);
+    log("SettingsStore: cannot open %s: %s", path_.c_str(), lastError_.c_str());
     db_->close();
     return false;
   }
   sqlite3_extended_result_codes(db_->handle, 1);
   sqlite3_busy_timeout(db_->handle, 2000);
-
-  // Read-only checks first: nothing may be written to a file that is not ours.
-  std::string check;
-  sqlite3_stmt* stmt = nullptr;
-  rc = sqlite3_prepare_v2(db_->handle, "PRAGMA quick_check", -1, &stmt, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-      const auto* text = sqlite3_column_text(stmt, 0);
-      check = text ? reinterpret_cast<const char*>(text) : "";
-      rc = SQLITE_OK;
-    }
-  }
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_OK || check != "ok") {
-    const bool corrupt = isCorruptCode(rc) || (rc == SQLITE_OK && check != "ok");
-    const std::string why = rc != SQLITE_OK ? sqlite3_errmsg(db_->handle) : check;
+  if (sqlite3_db_readonly(db_->handle, "main") == 1) {
+    lastError_ = "the store file is read-only";
     db_->close();
-    if (corrupt) {
-      db_->corrupt = true;
-      log("SettingsStore: %s is corrupt (%s); starting empty, the file is kept and will be moved "
-          "aside at the next flush",
-          path_.c_str(), why.c_str());
-    } else {
-      log("SettingsStore: cannot read %s: %s", path_.c_str(), why.c_str());
-    }
     return false;
   }
-
-  // A sound database of another program is refused before anything is written to it.
+  // Nothing is written to a database of another program, not even a journal mode.
   bool ours = true;
-  rc = checkOurs(db_->handle, ours, check);
+  std::string notOurs;
+  rc = checkOurs(db_->handle, ours, notOurs);
   if (rc != SQLITE_OK || !ours) {
-    log("SettingsStore: cannot read %s: %s", path_.c_str(),
-        rc != SQLITE_OK ? sqlite3_errmsg(db_->handle) : check.c_str());
+    lastError_ = rc != SQLITE_OK ? sqlite3_errmsg(db_->handle) : notOurs;
+    log("SettingsStore: cannot read %s: %s", path_.c_str(), lastError_.c_str());
     db_->close();
     return false;
   }
-
   char* err = nullptr;
   rc = sqlite3_exec(db_->handle,
                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value)",
                     nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
-    log("SettingsStore: cannot prepare %s: %s", path_.c_str(), err ? err : sqlite3_errstr(rc));
+    lastError_ = err ? err : sqlite3_errstr(rc);
+    log("SettingsStore: cannot prepare %s: %s", path_.c_str(), lastError_.c_str());
     sqlite3_free(err);
     db_->close();
     return false;
   }
-
-  rc = sqlite3_prepare_v2(db_->handle, "SELECT key, value FROM settings", -1, &stmt, nullptr);
-  std::map<std::string, Value> loaded;
-  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  Rows loaded;
+  sqlite3_stmt* stmt = nullptr;
+  rc = reload
+           ? sqlite3_prepare_v2(db_->handle, "SELECT key, value FROM settings", -1, &stmt, nullptr)
+           : SQLITE_OK;
+  while (stmt && rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
     switch (sqlite3_column_type(stmt, 1)) {
@@ -244,29 +444,85 @@ bool SettingsStore::open() {
                             -1, &db_->upsert, nullptr);
   }
   if (rc != SQLITE_OK) {
-    log("SettingsStore: cannot read %s: %s", path_.c_str(), sqlite3_errmsg(db_->handle));
+    lastError_ = sqlite3_errmsg(db_->handle);
+    log("SettingsStore: cannot read %s: %s", path_.c_str(), lastError_.c_str());
     db_->close();
     return false;
   }
-  values_ = std::move(loaded);
+  if (reload) values_ = std::move(loaded);
   return true;
 }
 
 bool SettingsStore::moveCorruptAside() {
   const std::string aside = asideName(path_);
-  if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+  if (!moveWithJournals(path_, aside)) {
     log("SettingsStore: cannot move corrupt %s aside: %s; nothing written", path_.c_str(),
         std::strerror(errno));
     return false;
   }
-  // Journal files belong to the old content; keep them with it.
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    const std::string from = path_ + suffix;
-    struct stat st {};
-    if (::lstat(from.c_str(), &st) == 0) std::rename(from.c_str(), (aside + suffix).c_str());
-  }
   log("SettingsStore: moved corrupt %s to %s", path_.c_str(), aside.c_str());
   db_->corrupt = false;
+  fullWrite_ = fullWrite_ || !values_.empty();
+  return true;
+}
+
+void SettingsStore::saveBackup() {
+  if (isMemoryPath(path_) || !db_->handle) return;
+  // Written beside and renamed over: the copy on disk is always a whole one.
+  const std::string fresh = backupPath() + "-new";
+  std::remove(fresh.c_str());
+  sqlite3* copy = nullptr;
+  int rc =
+      sqlite3_open_v2(fresh.c_str(), &copy,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* b = sqlite3_backup_init(copy, "main", db_->handle, "main");
+    if (b) {
+      rc = sqlite3_backup_step(b, -1);
+      sqlite3_backup_finish(b);
+      rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    } else {
+      rc = sqlite3_errcode(copy);
+    }
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  }
+  const std::string why = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+  sqlite3_close_v2(copy);
+  if (rc != SQLITE_OK || std::rename(fresh.c_str(), backupPath().c_str()) != 0) {
+    log("SettingsStore: the last good copy %s could not be written: %s", backupPath().c_str(),
+        rc != SQLITE_OK ? why.c_str() : std::strerror(errno));
+    std::remove(fresh.c_str());
+  }
+}
+
+bool SettingsStore::fail(const std::string& why) {
+  lastError_ = why;
+  // A retry opens the file afresh: a handle that could not write may be a read-only one.
+  db_->close();
+  if (listener_) listener_(false, lastError_);
+  return false;
+}
+
+bool SettingsStore::readOnDisk(const std::string& key, std::string& value,
+                               std::string& error) const {
+  Rows rows;
+  const FileState state =
+      isMemoryPath(path_) ? FileState::kUnreadable : readFile(path_, rows, error);
+  if (state == FileState::kMissing || state == FileState::kEmpty) rows.clear();
+  if (state == FileState::kCorrupt || state == FileState::kUnreadable) {
+    if (error.empty()) error = "the store is not on disk";
+    return false;
+  }
+  value.clear();
+  auto it = rows.find(key);
+  if (it == rows.end()) return true;
+  if (auto* i = std::get_if<long long>(&it->second))
+    value = std::to_string(*i);
+  else if (auto* d = std::get_if<double>(&it->second))
+    value = doubleText(*d);
+  else
+    value = std::get<std::string>(it->second);
   return true;
 }
 
@@ -328,26 +584,26 @@ void SettingsStore::setString(const std::string& key, const std::string& value) 
 bool SettingsStore::flush() {
   if (pending_.empty()) return true;
   if (!db_->handle) {
-    if (db_->corrupt && !moveCorruptAside()) return false;
-    // Keep what is pending: a reopen loads the file's rows under it.
-    if (!open()) {
+    if (db_->corrupt && !moveCorruptAside()) return fail("the damaged store cannot be moved aside");
+    // Keep what is pending: a reopen loads the file's rows under it (unless the values came
+    // from the good copy, which are written whole instead).
+    if (!openWritable(!fullWrite_)) {
       log("SettingsStore: flush of %s refused, %zu writes kept pending", path_.c_str(),
           pending_.size());
-      return false;
+      return fail(lastError_.empty() ? "the store cannot be opened" : lastError_);
     }
   }
   sqlite3* db = db_->handle;
-  auto fail = [&](const char* step) {
-    log("SettingsStore: flush of %s failed (%s): %s", path_.c_str(), step, sqlite3_errmsg(db));
+  auto failed = [&](const char* step) {
+    const std::string why = std::string(step) + ": " + sqlite3_errmsg(db);
+    log("SettingsStore: flush of %s failed (%s)", path_.c_str(), why.c_str());
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    return fail(why);
   };
-  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    log("SettingsStore: flush of %s failed (begin): %s", path_.c_str(), sqlite3_errmsg(db));
-    return false;
-  }
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return failed("begin");
   sqlite3_stmt* stmt = db_->upsert;
-  for (const auto& [key, value] : pending_) {
+  auto write = [&](const std::string& key, const Value& value) {
     sqlite3_reset(stmt);
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (auto* i = std::get_if<long long>(&value)) {
@@ -361,11 +617,20 @@ bool SettingsStore::flush() {
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_DONE) return fail("write");
-  }
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
+    return rc == SQLITE_DONE;
+  };
+  if (fullWrite_)
+    for (const auto& [key, value] : values_)
+      if (!pending_.count(key) && !write(key, value)) return failed("write");
+  for (const auto& [key, value] : pending_)
+    if (!write(key, value)) return failed("write");
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("commit");
   for (auto& [key, value] : pending_) values_[key] = std::move(value);
   pending_.clear();
+  fullWrite_ = false;
+  lastError_.clear();
+  saveBackup();
+  if (listener_) listener_(true, "");
   return true;
 }
 

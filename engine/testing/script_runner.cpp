@@ -1,6 +1,7 @@
 #include "engine/testing/script_runner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -64,14 +65,25 @@ bool ScriptRunner::runFile(const std::string& path) {
 bool ScriptRunner::run(const std::string& script, const std::string& name) {
   std::istringstream in(script);
   std::string line;
+  int commands = 0, lines = 0;
+  const uint64_t startFrame = driver_.director().getTotalFrames();
   for (int number = 1; std::getline(in, line); ++number) {
+    ++lines;
     std::string why;
     if (!runLine(line, why)) {
       std::string shown = restAfter(line, 0);
       out_ << name << ':' << number << ": " << shown << ": " << why << '\n';
       return false;
     }
+    std::vector<std::string> w = words(line);
+    if (!w.empty() && w[0][0] != '#') ++commands;
   }
+  const double seconds =
+      static_cast<double>(driver_.director().getTotalFrames() - startFrame) * TestDriver::kFrame;
+  char played[32];
+  std::snprintf(played, sizeof played, "%.1f", seconds);
+  out_ << name << ": passed, " << commands << " command" << (commands == 1 ? "" : "s") << " on "
+       << lines << " line" << (lines == 1 ? "" : "s") << ", " << played << " s of play\n";
   return true;
 }
 
@@ -171,8 +183,16 @@ bool ScriptRunner::runLine(const std::string& line, std::string& why) {
   }
   if (cmd == "expect-store") {
     if (!need(1)) return false;
-    std::string want = restAfter(line, 2), got = SettingsStore::shared().getString(w[1]);
+    // What a restart would read: the file, not writes still waiting for a flush.
+    std::string want = restAfter(line, 2), got, error;
+    if (!SettingsStore::shared().readOnDisk(w[1], got, error))
+      return why = "the store file cannot be read: " + error, false;
     if (got == want) return true;
+    if (SettingsStore::shared().getString(w[1]) == want)
+      return why = "the store on disk holds \"" + got + "\"; \"" + want +
+                   "\" is only pending (the save failed: " + SettingsStore::shared().lastError() +
+                   ")",
+             false;
     return why = "the store holds \"" + got + "\"", false;
   }
   if (cmd == "set-store") {

@@ -15,7 +15,7 @@
 //   expect-shown NAME | expect-hidden NAME
 //   expect-enabled NAME true|false | expect-bright NAME true|false | expect-focused NAME true|false
 //   expect-percent NAME N
-//   expect-store KEY VALUE...      the settings store's text of KEY
+//   expect-store KEY VALUE...      the text of KEY in the store file (what a restart reads)
 //   set-store KEY VALUE...         writes and flushes a text value
 //   dump                           prints the node tree
 
@@ -31,7 +31,8 @@ class ScriptRunner {
   ScriptRunner(TestDriver& driver, std::ostream& out) : driver_(driver), out_(out) {}
 
   // Runs every line; returns false at the first failure, after printing
-  // "NAME:LINE: COMMAND: reason" to the output stream.
+  // "NAME:LINE: COMMAND: reason" to the output stream. A script that passes prints one line:
+  // "NAME: passed, C commands on L lines, S s of play".
   bool run(const std::string& script, const std::string& name = "script");
   bool runFile(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "engine/testing/test_driver.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <typeinfo>
@@ -12,13 +13,12 @@
 
 namespace eng {
 
-namespace {
-TestDriver::ScreenshotFunction g_screenshot = nullptr;
-}  // namespace
-
-void TestDriver::setScreenshotFunction(ScreenshotFunction f) { g_screenshot = f; }
+void TestDriver::setScreenshotFunction(ScreenshotFunction f) {
+  HeadlessHost::setScreenshotFunction(f);
+}
 
 bool TestDriver::screenshot(const std::string& path) {
+  ScreenshotFunction g_screenshot = HeadlessHost::screenshotFunction();
   if (!g_screenshot) {
     log("screenshot \"%s\": no renderer back end is installed", path.c_str());
     return false;
@@ -26,10 +26,8 @@ bool TestDriver::screenshot(const std::string& path) {
   return g_screenshot(*director_, path);
 }
 
-TestDriver::TestDriver(Size window) {
-  Director::resetShared();
-  director_ = &Director::shared();
-  director_->setWindowSize(window);
+TestDriver::TestDriver(Size window) : host_(std::make_unique<HeadlessHost>(window)) {
+  director_ = &host_->director();
 }
 
 TestDriver::TestDriver(Options options) {
@@ -37,23 +35,20 @@ TestDriver::TestDriver(Options options) {
     env_ = std::make_unique<TestEnvironment>(std::move(options.environment));
     if (options.http) env_->installFakeHttp(std::move(options.http));
   }
-  Director::resetShared();
-  director_ = &Director::shared();
-  director_->setWindowSize(options.window);
+  host_ = std::make_unique<HeadlessHost>(options.window);
+  director_ = &host_->director();
 }
 
-// The director goes first: its scenes may still hold the store or HTTP callbacks; env_, a
-// member, is removed after this body.
-TestDriver::~TestDriver() { Director::resetShared(); }
+// The director goes first: its scenes may still hold the store or HTTP callbacks; env_ is
+// removed after it.
+TestDriver::~TestDriver() { host_.reset(); }
 
 TestEnvironment& TestDriver::env() const {
   if (!env_) throw std::logic_error("TestDriver: made without an environment");
   return *env_;
 }
 
-void TestDriver::stepFrames(int n) {
-  for (int i = 0; i < n; ++i) director_->mainLoop(kFrame);
-}
+void TestDriver::stepFrames(int n) { host_->stepFrames(n); }
 
 void TestDriver::stepSeconds(double seconds) {
   stepFrames(static_cast<int>(std::lround(seconds / kFrame)));
@@ -213,24 +208,72 @@ Widget* TestDriver::findWidget(const std::string& name) const {
   return found;
 }
 
+namespace {
+std::string widgetLabel(const Node* n) {
+  if (!n) return "nothing";
+  std::string name = n->getName().empty() ? "an unnamed " + std::string(typeid(*n).name())
+                                          : "\"" + n->getName() + "\"";
+  return name;
+}
+}  // namespace
+
+std::string TestDriver::whyNotTouchable(Widget* w) const {
+  for (const Node* n = w; n; n = n->getParent())
+    if (auto* ww = dynamic_cast<const Widget*>(n); ww && !ww->isEnabled())
+      return n == w ? "it is disabled" : "it is inside disabled " + widgetLabel(n);
+  if (!w->isTouchEnabled()) return "it is not touch enabled";
+  if (dynamic_cast<Button*>(w) && !w->isBright()) return "it is greyed (not bright)";
+  return {};
+}
+
 bool TestDriver::touchWidget(const std::string& name, int phase) {
   Widget* w = findWidget(name);
   if (!w) return false;
   Vec2 at = w->getWorldCenter();
-  switch (phase) {
-    case 0:
-      tap(at);
-      break;
-    case 1:
-      press(at);
-      break;
-    case 2:
-      move(at);
-      break;
-    default:
-      release(at);
-      break;
+  if (phase == 0 || phase == 1) {
+    // A touch that would not reach the widget fails, naming what took it, instead of
+    // pressing whatever lies beneath.
+    if (std::string why = whyNotTouchable(w); !why.empty()) {
+      lastError_ = "widget \"" + name + "\" would not get the touch: " + why;
+      return false;
+    }
+    RefPtr<Widget> keep(w);
+    director_->queueTouch(TouchDispatcher::Phase::Began, at);
+    stepFrames(1);
+    Widget* got = nullptr;
+    walk([&](Node* n, int) {
+      if (auto* layer = dynamic_cast<UILayer*>(n); layer && layer->touchedWidget())
+        got = layer->touchedWidget();
+    });
+    if (got != w) {
+      std::string taker;
+      if (got) {
+        taker = "widget " + widgetLabel(got) + " takes it";
+      } else if (const Node* owner = director_->getTouchDispatcher().firstClaimant()) {
+        bool live = false;
+        walk([&](Node* n, int) { live = live || n == owner; });
+        taker = live ? "a touch handler of " + widgetLabel(owner) + " takes it"
+                     : "a touch handler takes it";
+      } else {
+        taker = "nothing takes it";
+      }
+      director_->queueTouch(TouchDispatcher::Phase::Cancelled, at);
+      stepFrames(1);
+      char point[48];
+      std::snprintf(point, sizeof point, "(%.0f, %.0f)", at.x, at.y);
+      lastError_ =
+          "widget \"" + name + "\" would not get the touch at its centre " + point + ": " + taker;
+      return false;
+    }
+    // A tap lifts where the widget is now: a popup still scaling in has moved its buttons
+    // since the press.
+    if (phase == 0) release(w->getWorldCenter());
+    return true;
   }
+  if (phase == 2)
+    move(at);
+  else
+    release(at);
   return true;
 }
 

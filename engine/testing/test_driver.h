@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/headless/headless_host.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/testing/test_environment.h"
@@ -85,7 +86,7 @@ class TestDriver {
   // Writes the current frame as a PNG through the installed screenshot function (the SDL back
   // end installs one: eng::sdl::installScreenshots()). False, with a log line, without one.
   bool screenshot(const std::string& path);
-  using ScreenshotFunction = bool (*)(Director&, const std::string& path);
+  using ScreenshotFunction = HeadlessHost::ScreenshotFunction;
   static void setScreenshotFunction(ScreenshotFunction f);
 
   // Widgets of the running scene, by name. "a_Panel/b_Button" seeks each segment below the
@@ -97,7 +98,9 @@ class TestDriver {
     return dynamic_cast<T*>(findWidget(name));
   }
   // Touches at a widget's centre in world coordinates. False, with lastError set, when the
-  // widget is missing. The touch goes through the dispatcher like a finger's.
+  // widget is missing or would not get the touch there: disabled (in its tree), not touch
+  // enabled, or covered at its centre by another receiver (lastError names it). A widget kept
+  // touchable while hidden still gets it. The touch goes through the dispatcher like a finger's.
   bool tapWidget(const std::string& name);
   bool pressWidget(const std::string& name);
   bool moveToWidget(const std::string& name);
@@ -122,7 +125,11 @@ class TestDriver {
 
  private:
   bool touchWidget(const std::string& name, int phase);
+  // Why a touch at the widget's centre would not reach it, or empty.
+  std::string whyNotTouchable(Widget* w) const;
   std::unique_ptr<TestEnvironment> env_;
+  // After the environment: the director ends before the store and paths it may use.
+  std::unique_ptr<HeadlessHost> host_;
   Director* director_ = nullptr;
   mutable std::string lastError_;
 };

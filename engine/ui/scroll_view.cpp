@@ -42,13 +42,13 @@ void ScrollView::setInnerContainerSize(Size s) {
 
 Size ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
 
-void ScrollView::addChild(const RefPtr<Node>& child) { inner_->addChild(child); }
-void ScrollView::addChild(const RefPtr<Node>& child, int z) { inner_->addChild(child, z); }
-void ScrollView::addChild(const RefPtr<Node>& child, int z, int tag) {
-  inner_->addChild(child, z, tag);
+bool ScrollView::addChild(const RefPtr<Node>& child) { return inner_->addChild(child); }
+bool ScrollView::addChild(const RefPtr<Node>& child, int z) { return inner_->addChild(child, z); }
+bool ScrollView::addChild(const RefPtr<Node>& child, int z, int tag) {
+  return inner_->addChild(child, z, tag);
 }
-void ScrollView::addChild(const RefPtr<Node>& child, int z, const std::string& name) {
-  inner_->addChild(child, z, name);
+bool ScrollView::addChild(const RefPtr<Node>& child, int z, const std::string& name) {
+  return inner_->addChild(child, z, name);
 }
 void ScrollView::removeAllChildren() { inner_->removeAllChildren(); }
 Widget* ScrollView::getChildByName(const std::string& name) const {

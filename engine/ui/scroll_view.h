@@ -31,10 +31,10 @@ class ScrollView : public Layout {
   void setContentSize(Size s) override;
 
   // Children live in the inner container.
-  void addChild(const RefPtr<Node>& child);
-  void addChild(const RefPtr<Node>& child, int z);
-  void addChild(const RefPtr<Node>& child, int z, int tag);
-  void addChild(const RefPtr<Node>& child, int z, const std::string& name);
+  bool addChild(const RefPtr<Node>& child);
+  bool addChild(const RefPtr<Node>& child, int z);
+  bool addChild(const RefPtr<Node>& child, int z, int tag);
+  bool addChild(const RefPtr<Node>& child, int z, const std::string& name);
   void removeAllChildren();
   Widget* getChildByName(const std::string& name) const;
   Widget* getChildByTag(int tag) const;

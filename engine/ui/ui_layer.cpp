@@ -52,7 +52,7 @@ UILayer::UILayer() {
   root_ = Layout::create();
   root_->setName("root");
   root_->setAnchorPoint({0, 0});
-  root_->setContentSize(Director::shared().getWinSize());
+  root_->setContentSize(Director::currentWinSize());
   Node::addChild(root_);
   installHandler();
 }
@@ -113,7 +113,8 @@ void UILayer::onExit() {
 }
 
 UILayer* UILayer::topmostTaker(const Touch& t, Widget** hit) const {
-  Scene* scene = Director::shared().getRunningScene();
+  Director* d = getDirector();
+  Scene* scene = d ? d->getRunningScene() : nullptr;
   if (!scene) return nullptr;
   std::vector<Node*> order;
   drawOrder(scene, order);

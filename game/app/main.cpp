@@ -1,13 +1,17 @@
 // longgu: the game. In a window by default; `--headless --script FILE` plays a QA script on the
 // headless back end and exits non-zero on a failed expectation.
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "engine/backend/headless/headless_host.h"
 #include "engine/core/renderer.h"
 #include "engine/services/file_utils.h"
+#include "engine/services/folder_lock.h"
 #include "engine/services/http_client.h"
 #include "engine/services/log.h"
 #include "engine/services/random.h"
@@ -16,6 +20,7 @@
 #include "engine/testing/test_driver.h"
 #include "game/app/app_delegate.h"
 #include "game/app/game_data.h"
+#include "game/app/save_notices.h"
 #include "game/app/session_setup.h"
 #include "game/screens/base/main_menu.h"
 #include "game/services/game_settings.h"
@@ -29,8 +34,9 @@ namespace {
 
 const char* kUsage = R"(usage: longgu [options]
   --resources DIR   the game's resources (default: the folder this build was made from)
-  --data DIR        user data folder holding the settings store
-                    (default: $XDG_DATA_HOME/longgu or ~/.local/share/longgu)
+  --data DIR        user data folder holding the settings store (one game at a time)
+                    (default: $XDG_DATA_HOME/longgu or ~/.local/share/longgu; with
+                    --headless --script, a new temporary folder removed at the end)
   --window WxH      window size in pixels (default 1366x768)
   --software        use SDL's software renderer
   --headless        no window: the headless back end (with --script)
@@ -60,6 +66,24 @@ eng::RefPtr<eng::Scene> firstScene() {
   return MainMenu::scene();
 }
 
+// A temporary user-data folder for one scripted run, removed with everything in it.
+class TempData {
+ public:
+  TempData() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "longgu-script-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempData() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 [[noreturn]] void usage(const std::string& message) {
   std::cerr << "longgu: " << message << "\n" << kUsage;
   std::exit(2);
@@ -68,7 +92,7 @@ eng::RefPtr<eng::Scene> firstScene() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string resources = LONGGU_DEFAULT_RESOURCES, data = defaultDataDir(), script;
+  std::string resources = LONGGU_DEFAULT_RESOURCES, data, script;
   bool headless = false, software = false, seeded = false;
   int width = 1366, height = 768;
   unsigned long long seed = 0;
@@ -110,10 +134,30 @@ int main(int argc, char** argv) {
   }
   if (headless && script.empty()) usage("--headless needs --script FILE");
 
+  // A script plays on a fresh temporary profile unless it names a folder: QA runs never touch
+  // the player's own save.
+  std::unique_ptr<TempData> temp;
+  if (data.empty() && headless) {
+    temp = std::make_unique<TempData>();
+    if (temp->path().empty()) {
+      std::cerr << "longgu: cannot make a temporary data folder\n";
+      return 1;
+    }
+    data = temp->path();
+  }
+  if (data.empty()) data = defaultDataDir();
+  // One game per data folder: a second copy would overwrite the first one's progress.
+  eng::FolderLock lock;
+  if (!lock.acquire(data)) {
+    std::cerr << "longgu: " << lock.error() << "; close it first\n";
+    return 3;
+  }
+
   eng::FileUtils::shared().setSearchPaths({resources});
   eng::FileUtils::shared().setWritablePath(data);
   eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(
       eng::FileUtils::shared().writablePath() + "settings.sqlite"));
+  SaveNotices::install(eng::SettingsStore::shared());
   if (seeded)
     eng::Random::shared().seed(seed);
   else
@@ -134,6 +178,7 @@ int main(int argc, char** argv) {
     eng::TestDriver driver({static_cast<float>(width), static_cast<float>(height)});
     AppDelegate app(firstScene);
     if (!app.applicationDidFinishLaunching()) return 1;
+    SaveNotices::showOpenReport(eng::SettingsStore::shared());
     driver.stepFrames(1);
     eng::ScriptRunner runner(driver, std::cout);
     status = runner.runFile(script) ? 0 : 1;
@@ -144,6 +189,7 @@ int main(int argc, char** argv) {
     options.height = height;
     options.softwareRenderer = software;
     options.maxFrames = frames;
+    options.requireDisplay = true;
     eng::sdl::SdlHost host(options);
     if (!host.open()) {
       std::cerr << "longgu: cannot open a window: " << host.error() << "\n";
@@ -153,6 +199,7 @@ int main(int argc, char** argv) {
     host.setBackgroundHandlers([&] { app.applicationDidEnterBackground(); },
                                [&] { app.applicationWillEnterForeground(); });
     if (!app.applicationDidFinishLaunching()) return 1;
+    SaveNotices::showOpenReport(eng::SettingsStore::shared());
     status = host.run();
 #else
     (void)software;

@@ -8,8 +8,8 @@
 #include "engine/core/ref.h"
 #include "engine/services/http_client.h"
 #include "engine/services/json.h"
-#include "game/services/documents.h"
 #include "game/model/user_profile.h"
+#include "game/services/documents.h"
 
 // Handler of an answer. The response is null when there is none.
 using OnlineHandler = std::function<void(const eng::HttpResponse* response)>;

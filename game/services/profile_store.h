@@ -22,6 +22,9 @@ class ProfileStore {
   virtual void setString(const std::string& key, const std::string& value) = 0;
   // Commits every pending write at once; false when nothing could be written.
   virtual bool flush() = 0;
+  // Why the last flush failed (empty after a good one), and whether writes wait for a flush.
+  virtual std::string lastError() const { return {}; }
+  virtual bool hasPending() const { return false; }
 };
 
 // The engine's settings store. With no store given, the engine's shared store at each call, so a
@@ -39,6 +42,8 @@ class SettingsProfileStore : public ProfileStore {
   void setDouble(const std::string& key, double value) override;
   void setString(const std::string& key, const std::string& value) override;
   bool flush() override;
+  std::string lastError() const override;
+  bool hasPending() const override;
 
  private:
   eng::SettingsStore& store() const;

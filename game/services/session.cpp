@@ -37,6 +37,9 @@ eng::SettingsStore& SettingsProfileStore::store() const {
   return store_ ? *store_ : eng::SettingsStore::shared();
 }
 
+std::string SettingsProfileStore::lastError() const { return store().lastError(); }
+bool SettingsProfileStore::hasPending() const { return store().pendingCount() > 0; }
+
 void HttpServerClient::send(eng::HttpRequest request, Handler handler) {
   eng::HttpClient::shared().send(std::move(request), std::move(handler));
 }

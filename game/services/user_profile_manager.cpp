@@ -111,12 +111,19 @@ UserProfile* UserProfileManager::saveProfile(UserProfile* profile) {
   // while the server gets the real profile.
   if (!store.getBool(kIsHave)) store.setBool(kIsHave, true);
   writeFields(store, *profile);
+  // A refused flush keeps every write pending (the next save retries them) and the store's
+  // listener tells the player; it is never taken for a save.
   if (!store.flush()) {
-    eng::log("saveProfile: the settings store could not be written");
+    eng::log("saveProfile: the profile was not saved: %s", store.lastError().c_str());
     return profile;
   }
   Session::current().notifySaved(*profile);
   return profile;
+}
+
+bool UserProfileManager::isSaved() {
+  const ProfileStore& store = Session::current().store();
+  return !store.hasPending() && store.lastError().empty();
 }
 
 std::string UserProfileManager::ArrayToString(const CreatureRoster* array) {

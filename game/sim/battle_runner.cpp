@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/backend/headless/headless_host.h"
 #include "engine/core/director.h"
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
 #include "engine/services/settings_store.h"
-#include "engine/testing/test_driver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layer.h"
 #include "game/app/game_data.h"
@@ -128,8 +128,8 @@ BattleResult BattleRunner::runScene(const BattleSetup& setup, bool keepLog) {
   fs.showResults = revives;
   fs.floatingNumbers = false;  // nobody watches; the numbers change nothing
 
-  eng::TestDriver driver({1024, 768});
-  eng::Director& director = driver.director();
+  eng::HeadlessHost host({1024, 768});
+  eng::Director& director = host.director();
   prepareBattle(setup, fs, revives);
 
   eng::RefPtr<eng::Scene> scene = FightMenu::scene(fs);
@@ -239,8 +239,8 @@ BattleResult BattleRunner::runScene(const BattleSetup& setup, bool keepLog) {
     }
 
     if (fight->isStarted() && !fight->isOver())
-      result.seconds += eng::TestDriver::kFrame * director.getScheduler().getTimeScale();
-    director.mainLoop(eng::TestDriver::kFrame);
+      result.seconds += eng::HeadlessHost::kFrame * director.getScheduler().getTimeScale();
+    director.mainLoop(eng::HeadlessHost::kFrame);
   }
   BattleEvents::setListener(nullptr);
   result.frames = fight->frame();

@@ -83,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"FolderOutsideTheLayers", "data/loose.cpp", "game/model/records.h",
                 "not in a layer folder"},
         Planted{"DownwardIncludeIsFine", "screens/ui/confirm.cpp", "game/model/records.h", ""},
+        Planted{"SimRunsTheHeadlessHost", "sim/battle_runner.cpp",
+                "engine/backend/headless/headless_host.h", ""},
+        Planted{"SimStartsNoWindow", "sim/battle_runner.cpp", "engine/backend/sdl/sdl_host.h",
+                "only the application starts one"},
         Planted{"AppIncludesScreens", "app/app_delegate.cpp", "game/screens/ui/confirm.h", ""}),
     [](const testing::TestParamInfo<Planted>& info) { return std::string(info.param.name); });
 

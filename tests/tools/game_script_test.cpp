@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/services/folder_lock.h"
 #include "tests/tools/run_command.h"
 
 namespace {
@@ -66,6 +67,55 @@ TEST_F(GameScript, AFailedExpectationExitsNonZeroNamingTheLine) {
       << r.out;
 }
 
+TEST_F(GameScript, APassingScriptSaysSoInOneLine) {
+  GameRun r = play(write("ok.txt", "# two commands\nstep 2\nexpect-store isHave 1\n"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("ok.txt: passed, 2 commands on 3 lines, "), std::string::npos) << r.out;
+}
+
+TEST_F(GameScript, ASecondGameOnTheSameDataFolderRefuses) {
+  eng::FolderLock first;
+  ASSERT_TRUE(first.acquire((dir_ / "data").string())) << first.error();
+  tooltest::CommandRun r = tooltest::runCommand(
+      std::string(LONGGU_BINARY_DIR) + "/game/longgu --headless --data " +
+      (dir_ / "data").string() + " --script " + write("any.txt", "step 1\n") + " 2>&1");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.out.find("is in use by another copy of the game (process " +
+                       std::to_string(::getpid()) + ")"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "settings.sqlite")) << "nothing was opened";
+}
+
+TEST_F(GameScript, ADamagedStoreComesBackFromItsLastGoodCopyAndThePlayerIsTold) {
+  GameRun won = play(std::string(LONGGU_TEST_DATA) + "/scripts/stage_one.txt");
+  ASSERT_EQ(won.status, 0) << won.out;
+  const auto store = dir_ / "data" / "settings.sqlite";
+  for (const char* junk : {"-wal", "-shm"}) std::filesystem::remove(store.string() + junk);
+  std::ofstream(store, std::ios::binary | std::ios::trunc) << "garbage after a crash";
+  GameRun again = play(write("restored.txt",
+                             "step 40\n"
+                             "expect-text note_Label 存档已损坏，已恢复到上次保存的进度。\n"
+                             "expect-store gameLevel 2\n"));
+  EXPECT_EQ(again.status, 0) << again.out;
+  bool kept = false;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "data"))
+    kept = kept || e.path().filename().string().find("settings.sqlite.corrupt-") == 0;
+  EXPECT_TRUE(kept) << "the damaged file is kept";
+}
+
+TEST_F(GameScript, WithoutDataAScriptPlaysOnATemporaryFolder) {
+  const auto home = dir_ / "home";
+  std::filesystem::create_directories(home);
+  std::string script = write("fresh.txt", "expect-store gameLevel 1\nset-store gameLevel 9\n");
+  std::string cmd = "XDG_DATA_HOME=" + home.string() + " " + std::string(LONGGU_BINARY_DIR) +
+                    "/game/longgu --headless --seed 5 --script " + script + " 2>&1";
+  EXPECT_EQ(tooltest::runCommand(cmd).status, 0);
+  tooltest::CommandRun second = tooltest::runCommand(cmd);
+  EXPECT_EQ(second.status, 0) << "the first run's profile is gone: " << second.out;
+  EXPECT_FALSE(std::filesystem::exists(home / "longgu")) << "the player's folder is not touched";
+}
+
 TEST_F(GameScript, AMissingScriptIsAnError) {
   GameRun r = play((dir_ / "none.txt").string());
   EXPECT_EQ(r.status, 1);
@@ -89,6 +139,21 @@ TEST(GameWindow, OpensUnderAVirtualDisplayAndRunsFrames) {
       std::string(LONGGU_BINARY_DIR) + "/game/longgu --frames 90 --data " + data + " 2>&1");
   std::filesystem::remove_all(data);
   EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// Without a display SDL falls back to drivers that show nothing; the game says so and stops.
+TEST(GameWindow, WithoutADisplayTheGameSaysSoAndExitsNonZero) {
+  std::string data =
+      std::filesystem::temp_directory_path() / ("game_nodisplay_" + std::to_string(getpid()));
+  for (const char* driver : {"", "SDL_VIDEODRIVER=offscreen ", "SDL_VIDEODRIVER=dummy "}) {
+    tooltest::CommandRun r = tooltest::runCommand(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(driver) +
+        "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + std::string(LONGGU_BINARY_DIR) +
+        "/game/longgu --frames 5 --data " + data + " 2>&1");
+    EXPECT_EQ(r.status, 1) << driver << r.out;
+    EXPECT_NE(r.out.find("no display"), std::string::npos) << driver << r.out;
+  }
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/param_name.h"
 #include "tests/tools/run_command.h"
 
 namespace {
@@ -190,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "enemy 2 \"Corpse_4_0_1.5\": drop chance 1.5 is outside 0..1"},
                     BadArgs{"--enemies 'empty;empty;empty;empty;empty'", 2, "at most four"},
                     BadArgs{"--replay /nonexistent/r.json", 2, "cannot read /nonexistent/r.json"},
-                    BadArgs{"--help", 0, "--runs N"}));
+                    BadArgs{"--help", 0, "--runs N"}),
+    testsupport::ReadableName());
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "engine/backend/headless/headless_host.h"
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/services/log.h"
-#include "engine/testing/test_driver.h"
 
 namespace eng::sdl {
 
@@ -121,6 +121,6 @@ bool saveScreenshot(Director& director, const std::string& path) {
   return off.savePng(path);
 }
 
-void installScreenshots() { TestDriver::setScreenshotFunction(&saveScreenshot); }
+void installScreenshots() { HeadlessHost::setScreenshotFunction(&saveScreenshot); }
 
 }  // namespace eng::sdl

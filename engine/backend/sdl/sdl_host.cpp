@@ -94,6 +94,16 @@ bool SdlHost::open() {
     return false;
   }
   impl_->sdlStarted = true;
+  if (options_.requireDisplay) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name.empty() || name == "offscreen" || name == "dummy") {
+      error_ = "no display: SDL found only the \"" + (name.empty() ? "none" : name) +
+               "\" video driver, which shows nothing (set DISPLAY or WAYLAND_DISPLAY, or play a "
+               "script with --headless --script FILE)";
+      return false;
+    }
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   impl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);

@@ -22,6 +22,9 @@ struct HostOptions {
   bool hidden = false;             // an unshown window (tests)
   bool pace = true;                // sleep to hold the frame interval; off: as fast as it goes
   long maxFrames = 0;              // run() returns after this many frames (0: until closed)
+  // Refuse to open when SDL finds no display and falls back to a video driver that shows
+  // nothing ("offscreen", "dummy"): a player would see nothing while the game ran.
+  bool requireDisplay = false;
 };
 
 class SdlHost {

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/testing/test_driver.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 
@@ -35,7 +36,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedHeight,
                                          WindowCase{{1280, 768}, 1280, 128},
                                          WindowCase{{1366, 768}, 1366, 171},
                                          WindowCase{{1920, 1080}, 1365.333f, 170},
-                                         WindowCase{{2048, 1536}, 1024, 0}));
+                                         WindowCase{{2048, 1536}, 1024, 0}),
+                         [](const testing::TestParamInfo<WindowCase>& i) {
+                           return "W" + std::to_string(static_cast<int>(i.param.window.width)) +
+                                  "x" + std::to_string(static_cast<int>(i.param.window.height));
+                         });
+
+// A resized window lays the running scene out again by the fixed-height rule: full-window
+// layers follow the new width, the 1024-point layout stays centred.
+TEST(Resize, TheRunningSceneIsLaidOutAgainByTheFixedHeightRule) {
+  TestDriver d({1024, 768});
+  auto scene = Scene::create();
+  auto backdrop = ColorLayer::create({0, 0, 0, 255});
+  auto screen = Layer::create();
+  auto ui = Node::create();  // a 1024-point layout placed at the screen's offset (0 here)
+  ui->setContentSize({1024, 768});
+  auto button = Node::create();
+  button->setContentSize({100, 40});
+  button->setAnchorPoint({0.5f, 0.5f});
+  button->setPosition(500, 400);
+  ui->addChild(button);
+  screen->addChild(ui);
+  scene->addChild(backdrop);
+  scene->addChild(screen);
+  d.director().runWithScene(scene);
+  d.stepFrames(1);
+
+  for (float width : {1366.f, 1280.f, 2000.f, 1024.f}) {
+    d.director().setWindowSize({width, 768});
+    d.stepFrames(1);
+    const float offset = (width - 1024) / 2;
+    EXPECT_FLOAT_EQ(scene->getContentSize().width, width);
+    EXPECT_FLOAT_EQ(backdrop->getContentSize().width, width);
+    EXPECT_FLOAT_EQ(screen->getContentSize().width, width);
+    EXPECT_FLOAT_EQ(ui->getContentSize().width, 1024) << "the layout keeps its design width";
+    EXPECT_NEAR(button->convertToWorldSpace({50, 20}).x, 500 + offset, 1e-3) << width;
+  }
+  // A taller window of the same aspect changes nothing.
+  d.director().setWindowSize({2048, 1536});
+  EXPECT_NEAR(button->convertToWorldSpace({50, 20}).x, 500, 1e-3);
+}
 
 TEST(Director, FadeKeepsTheOldSceneForHalfASecond) {
   TestDriver d;

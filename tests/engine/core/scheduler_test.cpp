@@ -2,6 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/testing/test_driver.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 
@@ -36,7 +37,8 @@ TEST_P(OneShot, FiresOnTheFrameTheScaledDelayIsReached) {
 INSTANTIATE_TEST_SUITE_P(Cases, OneShot,
                          testing::Values(OnceCase{1, 1.0f, 60}, OnceCase{2, 1.0f, 30},
                                          OnceCase{3, 1.0f, 20}, OnceCase{1, 0.5f, 30},
-                                         OnceCase{1, 0.0f, 1}, OnceCase{2, 0.1f, 3}));
+                                         OnceCase{1, 0.0f, 1}, OnceCase{2, 0.1f, 3}),
+                         testsupport::ReadableName());
 
 struct IntervalCase {
   const char* name;

@@ -15,6 +15,7 @@
 #include "engine/ui/text_field.h"
 #include "tests/engine/services/support/log_capture.h"
 #include "tests/engine/services/support/temp_dir.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 using eng::sdl::HostOptions;
@@ -127,7 +128,8 @@ TEST_P(MouseAsTouch, ConvertsPixelsToDesignPoints) {
 INSTANTIATE_TEST_SUITE_P(Windows, MouseAsTouch,
                          testing::Values(MouseCase{1024, 768, 100, 700, {100, 68}},
                                          MouseCase{1366, 768, 1300, 0, {1300, 768}},
-                                         MouseCase{683, 384, 100, 300, {200, 168}}));
+                                         MouseCase{683, 384, 100, 300, {200, 168}}),
+                         testsupport::ReadableName());
 
 TEST_F(Host, ResizingKeepsTheDesignHeight) {
   TestDriver driver({1024, 768});

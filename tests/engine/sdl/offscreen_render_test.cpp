@@ -16,6 +16,7 @@
 #include "engine/testing/test_driver.h"
 #include "tests/engine/services/support/log_capture.h"
 #include "tests/engine/services/support/temp_dir.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 using eng::sdl::OffscreenRenderer;
@@ -122,7 +123,8 @@ TEST_P(ColorLayerAtPoint, FillsItsRectangleOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ColorLayerAtPoint,
                          testing::Values(WindowCase{1024, 768}, WindowCase{1366, 768},
-                                         WindowCase{683, 384}, WindowCase{1920, 1080}));
+                                         WindowCase{683, 384}, WindowCase{1920, 1080}),
+                         testsupport::ReadableName());
 
 TEST_F(Offscreen, TheVisibleWidthFollowsTheWindow) {
   // At 1366 x 768 the design's 1024 points are not stretched: x = 1300 is still on screen.

@@ -235,7 +235,7 @@ TEST_F(HttpClientTest, FailuresAreReportedAsFailures) {
   };
   const Case cases[] = {
       {"not found", server.url("/missing"), 404, "no such path", "HTTP response code 404"},
-      {"refused", refused, 0, "", ""},
+      {"refused", refused, 0, "", "connect"},
       {"timed out", server.url("/hang"), 0, "", "timed out"},
   };
   client().setTimeouts(2000, 400);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -205,6 +206,8 @@ TEST_F(SettingsStoreTest, TruncatedDatabaseCountsAsCorrupt) {
     ASSERT_TRUE(store.flush());
   }
   // The last connection folded the write-ahead log in; cut the file in the middle of its pages.
+  // Without a last good copy (see the recovery tests for the case with one).
+  std::filesystem::remove(storePath() + ".bak");
   std::filesystem::remove(storePath() + "-wal");
   std::filesystem::remove(storePath() + "-shm");
   const std::string whole = readRaw(storePath());
@@ -227,7 +230,8 @@ TEST_F(SettingsStoreTest, UnreadableStoreRefusesToFlushAndKeepsWrites) {
   std::filesystem::create_directories(storePath());
   testsupport::LogCapture logs;
   eng::SettingsStore store(storePath());
-  EXPECT_TRUE(logs.contains({"SettingsStore", "cannot open", storePath()}));
+  EXPECT_TRUE(logs.contains({"SettingsStore", "cannot read", storePath()}));
+  EXPECT_EQ(store.recovery(), eng::SettingsStore::Recovery::kUnreadable);
   store.setInt("gold", 7);
   EXPECT_FALSE(store.flush());
   EXPECT_TRUE(logs.contains({"flush of", storePath(), "refused"}));
@@ -364,6 +368,202 @@ TEST_F(SettingsStoreTest, ProcessKilledDuringFlushesLeavesOneWholeGeneration) {
     EXPECT_GE(generation, 1);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(store.getInt("key" + std::to_string(i)), generation);
   }
+}
+
+}  // namespace
+
+// --- The last good copy -------------------------------------------------------------------------
+
+namespace {
+
+// Runs `body` where file permissions hold: as root (CI containers) in a child process that has
+// become an unprivileged user, with the folder handed to that user. Returns what failed.
+std::string wherePermissionsHold(const std::string& dir, const std::function<std::string()>& body) {
+  if (::geteuid() != 0) return body();
+  constexpr uid_t kNobody = 65534;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (::chown(e.path().c_str(), kNobody, kNobody) != 0) return "chown failed";
+  if (::chown(dir.c_str(), kNobody, kNobody) != 0) return "chown failed";
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string why = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? body() : "setuid failed";
+    if (::write(fds[1], why.data(), why.size()) < 0) _exit(3);
+    _exit(why.empty() ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string why;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+    why.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return "the child died: " + why;
+  return why;
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(const std::string& path)> apply;
+};
+
+class StoreDamage : public testing::TestWithParam<Damage> {
+ protected:
+  std::string storePath() const { return dir_.file("settings.sqlite"); }
+  // Two saves: the copy holds the second.
+  void saveTwice() {
+    eng::SettingsStore store(storePath());
+    store.setInt("gold", 5);
+    store.setString("creatureList", "creature1_12_1_1_0_0_0_0;");
+    ASSERT_TRUE(store.flush());
+    store.setInt("gold", 6);
+    ASSERT_TRUE(store.flush());
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_P(StoreDamage, TheLastGoodCopyIsRestoredAndTheDamagedFileKept) {
+  saveTwice();
+  ASSERT_TRUE(std::filesystem::exists(storePath() + ".bak"));
+  GetParam().apply(storePath());
+  const bool hadFile = std::filesystem::exists(storePath());
+  const std::string damaged = hadFile ? readRaw(storePath()) : "";
+  testsupport::LogCapture logs;
+  {
+    eng::SettingsStore store(storePath());
+    EXPECT_EQ(store.recovery(), eng::SettingsStore::Recovery::kRestored);
+    EXPECT_FALSE(store.recoveryDetail().empty());
+    EXPECT_EQ(store.getInt("gold"), 6);
+    EXPECT_EQ(store.getString("creatureList"), "creature1_12_1_1_0_0_0_0;");
+    EXPECT_TRUE(logs.contains({"last good copy", "restored"}));
+    store.setInt("gold", 7);
+    EXPECT_TRUE(store.flush());
+  }
+  const auto aside = asideFiles(dir_.path());
+  if (hadFile) {
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readRaw(aside[0]), damaged);
+  } else {
+    EXPECT_TRUE(aside.empty());
+  }
+  eng::SettingsStore again(storePath());
+  EXPECT_EQ(again.recovery(), eng::SettingsStore::Recovery::kNone);
+  EXPECT_EQ(again.getInt("gold"), 7);
+}
+
+TEST_P(StoreDamage, WithTheCopyDamagedTooTheStoreStartsEmptyKeepingBoth) {
+  saveTwice();
+  GetParam().apply(storePath());
+  writeRaw(storePath() + ".bak", "garbage where the copy was");
+  {
+    eng::SettingsStore store(storePath());
+    const auto r = store.recovery();
+    // A missing store with a damaged copy is a new start only in so far as nothing is left.
+    EXPECT_TRUE(
+        r == eng::SettingsStore::Recovery::kLost ||
+        (r == eng::SettingsStore::Recovery::kNone && std::string(GetParam().name) == "Missing"))
+        << static_cast<int>(r);
+    EXPECT_EQ(store.getInt("gold"), 0);
+    store.setInt("gold", 1);
+    EXPECT_TRUE(store.flush());
+  }
+  bool copyKept = false;
+  for (const auto& f : asideFiles(dir_.path()))
+    if (readRaw(f) == "garbage where the copy was") copyKept = true;
+  EXPECT_TRUE(copyKept);
+  EXPECT_EQ(eng::SettingsStore(storePath()).getInt("gold"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StoreDamage,
+    testing::Values(Damage{"ZeroBytes", [](const std::string& p) { writeRaw(p, ""); }},
+                    Damage{"Truncated",
+                           [](const std::string& p) {
+                             std::string whole = readRaw(p);
+                             writeRaw(p, whole.substr(0, 1500));
+                           }},
+                    Damage{"Garbage",
+                           [](const std::string& p) { writeRaw(p, std::string(9000, '\x5a')); }},
+                    Damage{"HeaderOverwritten",
+                           [](const std::string& p) {
+                             std::string whole = readRaw(p);
+                             whole.replace(0, 100, std::string(100, '\0'));
+                             writeRaw(p, whole);
+                           }},
+                    Damage{"Missing", [](const std::string& p) { std::filesystem::remove(p); }}),
+    [](const testing::TestParamInfo<Damage>& i) { return std::string(i.param.name); });
+
+TEST_F(SettingsStoreTest, EachGoodFlushRefreshesTheCopyAndTellsTheListener) {
+  eng::SettingsStore store(storePath());
+  std::vector<std::string> heard;
+  store.setFlushListener(
+      [&](bool ok, const std::string& why) { heard.push_back(ok ? "ok" : "failed: " + why); });
+  EXPECT_TRUE(store.flush());
+  EXPECT_TRUE(heard.empty()) << "nothing to write, nothing to tell";
+  store.setInt("gold", 3);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(eng::SettingsStore(storePath() + ".bak").getInt("gold"), 3);
+  EXPECT_EQ(heard, std::vector<std::string>{"ok"});
+}
+
+TEST_F(SettingsStoreTest, ReadOnDiskSeesOnlyWhatWasFlushed) {
+  eng::SettingsStore store(storePath());
+  store.setInt("gold", 3);
+  ASSERT_TRUE(store.flush());
+  store.setInt("gold", 4);
+  std::string value, error;
+  ASSERT_TRUE(store.readOnDisk("gold", value, error)) << error;
+  EXPECT_EQ(value, "3");
+  ASSERT_TRUE(store.readOnDisk("absent", value, error));
+  EXPECT_EQ(value, "");
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyFileIsReadAndItsSavesRefusedUntilWritable) {
+  {
+    eng::SettingsStore store(storePath());
+    store.setInt("gold", 9);
+    ASSERT_TRUE(store.flush());
+  }
+  std::string why = wherePermissionsHold(dir_.path(), [&]() -> std::string {
+    if (::chmod(storePath().c_str(), 0444) != 0) return "chmod failed";
+    eng::SettingsStore store(storePath());
+    if (store.getInt("gold") != 9) return "the read-only store was not read";
+    std::string heard;
+    store.setFlushListener([&](bool ok, const std::string& e) { heard = ok ? "ok" : e; });
+    store.setInt("gold", 10);
+    if (store.flush()) return "a flush to a read-only file was reported done";
+    if (heard.empty() || heard == "ok") return "the listener was not told of the failure";
+    if (store.pendingCount() != 1) return "the write was not kept pending";
+    if (::chmod(storePath().c_str(), 0644) != 0) return "chmod back failed";
+    if (!store.flush()) return "the retry failed once the file was writable: " + store.lastError();
+    if (eng::SettingsStore(storePath()).getInt("gold") != 10) return "the retry did not land";
+    return "";
+  });
+  EXPECT_EQ(why, "");
+}
+
+TEST_F(SettingsStoreTest, AnUnwritableFolderIsReadAndItsSavesRefused) {
+  {
+    eng::SettingsStore store(storePath());
+    store.setInt("gold", 9);
+    ASSERT_TRUE(store.flush());
+  }
+  std::string why = wherePermissionsHold(dir_.path(), [&]() -> std::string {
+    if (::chmod(dir_.path().c_str(), 0555) != 0) return "chmod failed";
+    std::string result = [&]() -> std::string {
+      eng::SettingsStore store(storePath());
+      if (store.getInt("gold") != 9) return "the store in a read-only folder was not read";
+      store.setInt("gold", 10);
+      if (store.flush()) return "a flush into a read-only folder was reported done";
+      return "";
+    }();
+    ::chmod(dir_.path().c_str(), 0755);
+    return result;
+  });
+  EXPECT_EQ(why, "");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "engine/services/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/ui_layer.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 
@@ -82,6 +84,42 @@ TEST_F(ScriptRunnerTest, PlaysAScriptToTheEnd) {
           "set-store player.name 龙 骨\n"
           "expect-store player.name 龙 骨\n"))
       << out_.str();
+  EXPECT_NE(out_.str().find("qa.txt: passed, 8 commands on 10 lines, 1.0 s of play\n"),
+            std::string::npos)
+      << out_.str();
+}
+
+TEST_F(ScriptRunnerTest, ATapOnACoveredWidgetFailsNamingTheCover) {
+  auto cover = UILayer::create();
+  auto panel = Layout::create();
+  panel->setName("cover_Panel");
+  panel->setTouchEnabled(true);
+  panel->setSize({1024, 768});
+  cover->addWidget(panel);
+  driver_.runningScene()->addChild(cover);
+  driver_.stepFrames(1);
+  EXPECT_FALSE(run("tap go_Button\n"));
+  EXPECT_NE(out_.str().find("qa.txt:1: tap go_Button: widget \"go_Button\" would not get the "
+                            "touch at its centre (500, 400): widget \"cover_Panel\" takes it"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_EQ(driver_.widgetText("state_Label"), "idle") << "nothing beneath was pressed";
+}
+
+TEST_F(ScriptRunnerTest, AHiddenWidgetKeptTouchableStillTakesATap) {
+  driver_.findWidget("go_Button")->setVisible(false);
+  EXPECT_TRUE(run("tap go_Button\n")) << out_.str();
+  EXPECT_EQ(driver_.widgetText("state_Label"), "gone soon");
+}
+
+TEST_F(ScriptRunnerTest, ExpectStoreReadsTheFileNotPendingWrites) {
+  SettingsStore::shared().setString("gold", "5");  // never flushed
+  EXPECT_FALSE(run("expect-store gold 5\n"));
+  EXPECT_NE(out_.str().find("the store on disk holds \"\"; \"5\" is only pending"),
+            std::string::npos)
+      << out_.str();
+  ASSERT_TRUE(SettingsStore::shared().flush());
+  EXPECT_TRUE(run("expect-store gold 5\n")) << out_.str();
 }
 
 struct FailCase {
@@ -106,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailCase{"step many\n", "bad frame count"},
                     FailCase{"jump go_Button\n", "unknown command"},
                     FailCase{"expect-bright go_Button maybe\n", "expects true or false"},
-                    FailCase{"expect-store nothing.here x\n", "the store holds \"\""}));
+                    FailCase{"expect-store nothing.here x\n", "the store holds \"\""}),
+    testsupport::ReadableName());
 
 TEST_F(ScriptRunnerTest, LaterLinesDoNotRunAfterAFailure) {
   EXPECT_FALSE(run("expect-scene Other\ntap go_Button\n"));

@@ -6,6 +6,7 @@
 #include "engine/services/log.h"
 #include "engine/testing/test_driver.h"
 #include "engine/ui/ui.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"children not array",
                 doc(R"({"name": "a_Panel", "kind": "Panel", "children": {}})"),
                 "\"children\" must be an array"},
-        BadCase{"too deep", deepNest(70), "widgets nest deeper than 64"}));
+        BadCase{"too deep", deepNest(70), "widgets nest deeper than 64"}),
+    testsupport::ReadableName());
 
 TEST(LayoutReader, MissingFileIsAnErrorAndLeavesTheLayerEmpty) {
   TestDriver driver;

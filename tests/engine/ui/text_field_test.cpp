@@ -4,6 +4,7 @@
 
 #include "engine/testing/test_driver.h"
 #include "engine/ui/ui.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "ab", 2, true},
                     TypingCase{"overlong form dropped", 0, "\xc0\xafx", "x", 1, true},
                     TypingCase{"surrogate dropped", 0, "\xed\xa0\x80y", "y", 1, true},
-                    TypingCase{"newline ends input", 0, "ab\ncd", "ab", 2, false}));
+                    TypingCase{"newline ends input", 0, "ab\ncd", "ab", 2, false}),
+    testsupport::ReadableName());
 
 TEST(TextField, OnlyTheAttachedFieldTakesInput) {
   TestDriver driver;

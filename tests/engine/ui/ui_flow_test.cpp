@@ -124,8 +124,17 @@ TEST_F(UiFlow, TapSlideOffTypeScrollAndReadBack) {
   Recorder dead;
   seek<Button>(root_, "grey_Button")->addTouchEventListener(dead.listener());
   seek<Button>(root_, "hiddenInside_Button")->addTouchEventListener(dead.listener());
-  EXPECT_TRUE(driver_.tapWidget("grey_Button"));
-  EXPECT_TRUE(driver_.tapWidget("hiddenInside_Button"));
+  // The driver says so instead of pressing whatever lies beneath.
+  EXPECT_FALSE(driver_.tapWidget("grey_Button"));
+  EXPECT_NE(
+      driver_.lastError().find("widget \"grey_Button\" would not get the touch: it is greyed"),
+      std::string::npos)
+      << driver_.lastError();
+  EXPECT_FALSE(driver_.tapWidget("hiddenInside_Button"));
+  EXPECT_NE(driver_.lastError().find(
+                "\"hiddenInside_Button\" would not get the touch: it is inside disabled"),
+            std::string::npos)
+      << driver_.lastError();
   EXPECT_TRUE(dead.seen.empty());
 
   // Typing: the field takes at most 8 characters, counted as characters, not bytes.

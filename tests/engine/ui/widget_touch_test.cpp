@@ -7,6 +7,7 @@
 
 #include "engine/testing/test_driver.h"
 #include "engine/ui/ui.h"
+#include "tests/support/param_name.h"
 
 using namespace eng;
 
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     p.setContentSize({150, 150});
                     (void)b;
                   },
-                  false}));
+                  false}),
+    testsupport::ReadableName());
 
 TEST_F(WidgetTouch, ReleasingBackInsideEndsAndDispatcherCancelCancels) {
   auto b = makeButton("b_Button", {200, 200});
@@ -163,7 +165,7 @@ TEST_P(StackedLayers, TheLayerDrawnOnTopDecides) {
   EXPECT_TRUE(screen.seen.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, StackedLayers, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Orders, StackedLayers, testing::Bool(), testsupport::ReadableName());
 
 TEST_F(WidgetTouch, ListenerMayRemoveItsWidgetOrLayer) {
   auto b = makeButton("close_Button", {200, 200});

@@ -83,7 +83,8 @@ TEST_F(CampaignTest, TheFightPaysItsEnergyOnceAndStartsTheBattle) {
   storeProfile([](UserProfile& p) { p.energy = 4; });
   open<NewLevel>(NewLevel::scene());
   ASSERT_TRUE(driver->tapWidget("fight_Button"));
-  ASSERT_TRUE(driver->tapWidget("fight_Button"));  // a second tap changes nothing
+  // The button is locked after the first tap, so a second one cannot reach it.
+  EXPECT_FALSE(driver->tapWidget("fight_Button"));
   EXPECT_EQ(driver->storeInt("energy"), 0);
   driver->stepSeconds(1.6);
   EXPECT_EQ(driver->runningSceneName(), "FightMenu");

@@ -4,6 +4,7 @@
 
 #include "game/screens/battle/abilities.h"
 #include "tests/game/battle/battle_test_env.h"
+#include "tests/support/param_name.h"
 
 namespace battletest {
 namespace {
@@ -123,7 +124,8 @@ TEST_P(ThornTest, AttackerHurtsItselfByTheTargetsSpecies) {
 INSTANTIATE_TEST_SUITE_P(Species, ThornTest,
                          testing::Values(ThornCase{12, 8}, ThornCase{13, 15}, ThornCase{14, 40},
                                          ThornCase{15, 40}, ThornCase{16, 60}, ThornCase{17, 60},
-                                         ThornCase{11, 0}, ThornCase{18, 0}));
+                                         ThornCase{11, 0}, ThornCase{18, 0}),
+                         testsupport::ReadableName());
 
 TEST_F(AbilityTest, ThornHitCanKillTheAttacker) {
   auto a = actor(76, 0, 1, kAlways);
@@ -214,7 +216,8 @@ TEST_P(SplashTest, TwoRollsSplashOnTheFrontSlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SplashTest,
-                         testing::Values(SplashCase{true, 10, 20}, SplashCase{false, 10, 0}));
+                         testing::Values(SplashCase{true, 10, 20}, SplashCase{false, 10, 0}),
+                         testsupport::ReadableName());
 
 TEST_F(AbilityTest, QuantumCannonStrikesTheLowestHpTheEarlierOfATie) {
   auto a = actor(48, 0, 1, kAlways);
@@ -360,6 +363,7 @@ TEST_F(AbilityTest, CurePercentDamageHealsEveryoneTheDeadIncluded) {
   a->ability->cureHpCreature(own.get());
   EXPECT_EQ(a->hp, 40);  // int(50 x 0.6)
   EXPECT_EQ(cut->hp, 25);
+  EXPECT_EQ(dead->hp, 30) << "the dead are healed too";
   EXPECT_EQ(dead->location, BaseActor::kDeadLocation);
   // Numbers for the two living ones only (each in its own UI layer), plus their particles.
   EXPECT_GE(layer()->getChildrenCount(), children + 2);
@@ -434,7 +438,8 @@ TEST_P(SoulPowerTest, KillsBelowTheThresholdAfterTheHit) {
 // 20 of 100 is not below 0.2f in single precision (in double 0.2 < 0.2f would hold).
 INSTANTIATE_TEST_SUITE_P(Values, SoulPowerTest,
                          testing::Values(SoulCase{19, true}, SoulCase{20, false},
-                                         SoulCase{50, false}, SoulCase{1, true}));
+                                         SoulCase{50, false}, SoulCase{1, true}),
+                         testsupport::ReadableName());
 
 TEST_F(AbilityTest, ProtectSetsTheOwnersReductionInSinglePrecision) {
   auto a = actor(64, 1, 1);

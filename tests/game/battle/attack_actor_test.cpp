@@ -3,6 +3,7 @@
 #include "game/screens/battle/attack_actor.h"
 
 #include "tests/game/battle/battle_test_env.h"
+#include "tests/support/param_name.h"
 
 namespace battletest {
 namespace {
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Values, SetHpTest,
                                          SetHpCase{50, 50, 50, false},    // no change
                                          SetHpCase{50, -5, 0, true},      // death
                                          SetHpCase{0, 0, 0, false},       // already at 0
-                                         SetHpCase{0, -3, 0, false}));
+                                         SetHpCase{0, -3, 0, false}),
+                         testsupport::ReadableName());
 
 struct HurtCase {
   int attack;
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HurtCase{10, 1.0, 0, 0.3f, 7},    // int(10 - 3): float arithmetic
                     HurtCase{20, 1.0, 0, 0.15f, 17},  // double arithmetic would give 16
                     HurtCase{5, 1.0, 0, 0.2f, 4},     // double would give 3
-                    HurtCase{50, 3.0, 0, 0, 100}));   // hp stops at 0
+                    HurtCase{50, 3.0, 0, 0, 100}),
+    testsupport::ReadableName());  // hp stops at 0
 
 TEST_F(AttackActorTest, DeadTargetStaysAtZeroAndShowsNothing) {
   auto a = actor(0, 0, 1);
@@ -137,12 +140,13 @@ TEST_P(CureTest, HealsAShareLessTheCut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CureTest,
-                         testing::Values(CureCase{false, 10, 0.15, 0, 0, 25},   // 15% of maxHp 100
-                                         CureCase{false, 10, 0, 33, 0.5, 26},   // int(33 x 0.5)
-                                         CureCase{false, 95, 0.5, 0, 0, 100},   // capped
-                                         CureCase{true, 10, 0.5, 0, 0, 30},     // half of attack 40
-                                         CureCase{true, 10, 0, 25, 0.3, 27},    // int(25 x 0.7)
-                                         CureCase{true, 90, 1.0, 0, 0, 100}));  // capped
+                         testing::Values(CureCase{false, 10, 0.15, 0, 0, 25},  // 15% of maxHp 100
+                                         CureCase{false, 10, 0, 33, 0.5, 26},  // int(33 x 0.5)
+                                         CureCase{false, 95, 0.5, 0, 0, 100},  // capped
+                                         CureCase{true, 10, 0.5, 0, 0, 30},    // half of attack 40
+                                         CureCase{true, 10, 0, 25, 0.3, 27},   // int(25 x 0.7)
+                                         CureCase{true, 90, 1.0, 0, 0, 100}),
+                         testsupport::ReadableName());  // capped
 
 TEST_F(AttackActorTest, HealBonusOfSpecies15And17) {
   for (int species : {15, 17, 14}) {
@@ -268,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Values, MarkTest,
                                          MarkCase{"25_", "5_", false, "25_5_", "25_"},
                                          MarkCase{"5_25_", "5_", true, "5_25_", "25_"},
                                          MarkCase{"15_3_", "5_", false, "15_3_5_", "15_3_"},
-                                         MarkCase{"3_27_", "27_", true, "3_27_", "3_"}));
+                                         MarkCase{"3_27_", "27_", true, "3_27_", "3_"}),
+                         testsupport::ReadableName());
 
 TEST_F(AttackActorTest, HealCutAndItsRecovery) {
   auto source = actor(3, 0, 1);

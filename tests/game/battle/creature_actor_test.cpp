@@ -9,6 +9,7 @@
 #include "engine/assets/armature_data.h"
 #include "game/services/user_profile_manager.h"
 #include "tests/game/battle/battle_test_env.h"
+#include "tests/support/param_name.h"
 
 namespace battletest {
 namespace {
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ModifierCase{34, 100, 66, 130}, ModifierCase{44, 100, 66, 110},
                     ModifierCase{46, 100, 66, 115}, ModifierCase{48, 100, 66 - 66 * 0.15, 100},
                     ModifierCase{51, 100, 66 - 66 * 0.3, 100}, ModifierCase{52, 100, 66, 100},
-                    ModifierCase{64, 100, 66, 100}, ModifierCase{91, 100, 66, 100}));
+                    ModifierCase{64, 100, 66, 100}, ModifierCase{91, 100, 66, 100}),
+    testsupport::ReadableName());
 
 TEST_F(CreatureActorTest, FlagBonusForThePlayersTeamOnly) {
   Helper::allBuildingData()->at(13)->value = 0.1f;  // flag level 2

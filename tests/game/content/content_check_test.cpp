@@ -16,6 +16,7 @@
 #include "engine/services/json.h"
 #include "engine/services/log.h"
 #include "game/services/helper.h"
+#include "tests/support/param_name.h"
 
 namespace fs = std::filesystem;
 
@@ -240,7 +241,12 @@ const BrokenRow kBrokenRows[] = {
     {kNest, 2, "概率", "-0.1", "0..1"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ContentCheck, BrokenRowTest, testing::ValuesIn(kBrokenRows));
+INSTANTIATE_TEST_SUITE_P(ContentCheck, BrokenRowTest, testing::ValuesIn(kBrokenRows),
+                         [](const testing::TestParamInfo<BrokenRow>& i) {
+                           return testsupport::identifier(std::string(i.param.file).substr(0, 4) +
+                                                          " row " + std::to_string(i.param.row) +
+                                                          " " + i.param.words);
+                         });
 
 TEST_F(ContentCopy, ChancesAboveAHundredPercentAreReported) {
   setValue(kNest, 0, "概率", "0.9");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/battle/fight_setup.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{HEAD R"("team": [], "inputs": [{"frame": 2.5, "kind": "revive"}]})",
                   "\"frame\" must be a whole frame number"},
         BadRecord{HEAD R"("team": [], "inputs": [{"frame": -1, "kind": "revive"}]})",
-                  "\"frame\" must be a whole frame number"}));
+                  "\"frame\" must be a whole frame number"}),
+    testsupport::ReadableName());
 #undef HEAD
 
 struct InputCase {
@@ -131,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"77:revive", true, {77, BattleInput::Kind::kRevive, 0}},
                     InputCase{"77:speed=4", false, {}}, InputCase{"-1:revive", false, {}},
                     InputCase{"x:revive", false, {}}, InputCase{"12", false, {}},
-                    InputCase{"12:speed=22", false, {}}, InputCase{"12:dance", false, {}}));
+                    InputCase{"12:speed=22", false, {}}, InputCase{"12:dance", false, {}}),
+    testsupport::ReadableName());
 
 }  // namespace

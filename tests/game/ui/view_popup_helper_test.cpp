@@ -103,8 +103,12 @@ TEST_F(Popups, NothingUnderTheBlockerReceivesATouch) {
   ASSERT_NE(blocker, nullptr);
   ASSERT_NE(dynamic_cast<eng::UILayer*>(blocker), nullptr);
   for (eng::Vec2 at : {eng::Vec2{512, 384}, eng::Vec2{1, 1}, eng::Vec2{1023, 767}}) driver->tap(at);
-  ASSERT_TRUE(driver->pressWidget("under_Button"));
-  ASSERT_TRUE(driver->releaseOnWidget("under_Button"));
+  // A scripted tap names what took the touch instead of pressing it.
+  EXPECT_FALSE(driver->pressWidget("under_Button"));
+  EXPECT_NE(driver->lastError().find("\"under_Button\" would not get the touch at its centre"),
+            std::string::npos)
+      << driver->lastError();
+  EXPECT_FALSE(driver->tapWidget("under_Button"));
   EXPECT_EQ(events, 0);
 
   screen->removeChildByTag(ViewPopupHelper::kUnTouchTag);
