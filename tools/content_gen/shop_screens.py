@@ -83,7 +83,8 @@ def board(name, title, x=512, y=390, w=900, h=560):
         image(name + "Bg_ImageView", x, y, w, h, "UI/building/board_wide.png"),
         label("title_Label", x - w // 2 + 120, y + h // 2 - 40, title, 28,
               colour=[250, 230, 180]),
-        button("close_Button", x + w // 2 - 40, y + h // 2 - 40, 52, 52, "UI/building/close",
+        # On the board's top right corner, clear of what the board holds.
+        button("close_Button", x + w // 2 - 6, y + h // 2 - 10, 52, 52, "UI/building/close",
                "X", 24, pressedZoom=True),
     ]
 
@@ -116,11 +117,12 @@ def info_column(name, build_x=286, build_y=137):
 # ---- the mine ----
 
 def mine_menu(out):
-    children = board("mine", "宝库")
+    # The build button stands where the nest's tutorial points (y 137): the board reaches below it.
+    children = board("mine", "宝库", 512, 380, 900, 580)
     children += info_column("mine")
     children += [
-        image("drawBg_ImageView", 742, 430, 420, 400, "UI/mine/draw_bg.png"),
-        label("drawTitle_Label", 742, 615, "每次抽取随机获得进化石、金币或经验", 18,
+        image("drawBg_ImageView", 742, 425, 400, 380, "UI/mine/draw_bg.png"),
+        label("drawTitle_Label", 742, 595, "每次抽取随机获得进化石、金币或经验", 18,
               colour=PALE),
         # The reward's backdrop, hidden until a draw has played.
         image("stuff_ImageView", 748, 449, 170, 170, "UI/mine/stuff_bg.png", visible=False),
@@ -130,8 +132,8 @@ def mine_menu(out):
         button("complete_Button", 742, 185, 200, 70, "UI/mine/complete", "免费抽取", 24,
                enabled=False),
         # Over the draw until the mine is built.
-        image("lock_ImageView", 742, 430, 420, 400, "UI/building/lock_cover.png",
-              children=[label("lock_Label", 210, 200, "建造宝库后开启", 24, colour=PALE)]),
+        image("lock_ImageView", 742, 425, 400, 380, "UI/building/lock_cover.png",
+              children=[label("lock_Label", 200, 190, "建造宝库后开启", 24, colour=PALE)]),
     ]
     root = widget("mine_Panel", "Panel", 0, 0, W, H, children=children)
     layout(out, "MineMenu", root)
@@ -159,7 +161,7 @@ def lair(n, x, y):
 
 
 def nest_menu(out):
-    children = board("nest", "巢穴")
+    children = board("nest", "巢穴", 512, 380, 900, 580)
     children += info_column("nest")
     for n, (x, y) in enumerate(LAIRS, start=1):
         children += lair(n, x, y)
@@ -237,8 +239,9 @@ def day_panel(i, x, y):
               children=[label("receivedMark_Label", 45, 20, "已领取", 18,
                               colour=[140, 230, 140])]),
         image("notoday_ImageView", 55, 75, 100, 130, "UI/everyday/notoday.png", opacity=90),
-        image("today_ImageView", 55, 75, 110, 150, "UI/everyday/today.png", visible=False,
-              children=[label("todayMark_Label", 55, 8, "今日", 18, colour=[255, 240, 160])]),
+        # A ribbon under the day's title, so the reward stays readable.
+        image("today_ImageView", 55, 100, 100, 24, "UI/everyday/today.png", visible=False,
+              children=[label("todayMark_Label", 50, 12, "今日", 16, colour=[255, 240, 160])]),
     ]
     return widget("day_Panel_%d" % i, "Panel", x - 55, y - 75, 110, 150,
                   backgroundImage="UI/everyday/day_bg.png", children=marks)
@@ -257,16 +260,16 @@ def every_day_menu(out):
 
 def gift_column(days, x, title, species):
     return [
-        image("gift%dBg_ImageView" % days, x, 400, 250, 300, "UI/gift/gift_bg.png"),
-        label("gift%dTitle_Label" % days, x, 520, title, 22, colour=GOLD),
-        image("gift%dHead_ImageView" % days, x, 430, 96, 96, "head_%s.png" % species,
+        image("gift%dBg_ImageView" % days, x, 370, 250, 290, "UI/gift/gift_bg.png"),
+        label("gift%dTitle_Label" % days, x, 485, title, 22, colour=GOLD),
+        image("gift%dHead_ImageView" % days, x, 400, 96, 96, "head_%s.png" % species,
               plist=True),
-        label("time_Label_%d" % days, x, 350, "--:--:--", 22, width=200, height=30,
+        label("time_Label_%d" % days, x, 325, "--:--:--", 22, width=200, height=30,
               colour=[140, 230, 140]),
         # The received state lies under the receive button, which hides once used.
-        button("recieved_Button_%d" % days, x, 290, 150, 56, "UI/gift/recieved", "已领取", 22,
+        button("recieved_Button_%d" % days, x, 265, 150, 56, "UI/gift/recieved", "已领取", 22,
                bright=False),
-        button("recieve_Button_%d" % days, x, 290, 150, 56, "UI/gift/recieve", "领取", 22,
+        button("recieve_Button_%d" % days, x, 265, 150, 56, "UI/gift/recieve", "领取", 22,
                zOrder=5),
     ]
 

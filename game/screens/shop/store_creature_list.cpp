@@ -56,7 +56,7 @@ eng::RefPtr<eng::TableViewCell> StoreCreatureList::tableCellAtIndex(eng::TableVi
         eng::ColorLayer::create(eng::Color4B{40, 36, 52, 220}, kTileWidth - 10, kTileHeight - 10);
     back->setPosition(5, 5);
     cell->addChild(back, 0, kBack);
-    // A widget, so that scripts find a tile by name ("storeHead_ImageView" + index).
+    // Named by its index ("storeHead_ImageView" + index), so that tests find a tile.
     auto head = eng::ImageView::create("head_none.png", eng::TextureResType::Plist);
     head->setPosition(kTileWidth / 2, kTileHeight - 70);
     cell->addChild(head, 1, kHead);

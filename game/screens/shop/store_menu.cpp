@@ -19,7 +19,7 @@
 namespace {
 
 // The list between the storage header and the bottom banner, in layout points.
-constexpr float kListX = 20, kListY = 170;
+constexpr float kListX = 20, kListY = 320;
 constexpr float kListHeight = StoreCreatureList::kTileHeight;
 
 }  // namespace
