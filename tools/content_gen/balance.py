@@ -200,13 +200,22 @@ class Player:
                     break
 
     # --- fighting -------------------------------------------------------------------------
+    def snapshot(self, team=None):
+        """The team as the battle takes it, with the flag level: what the balance check fights
+        through the real battle."""
+        team = self.team() if team is None else team
+        return dict(units=self.team_units(team), flag=self.buildings["flag"],
+                    names=[(self.rows[c["s"]]["name"], c["level"]) for c in team])
+
     def fight(self, st):
         team = self.team()
+        self.last_team = team
         self.fights += 1
         self.energy_spent += st["energy"]
         self.last_energy = st["energy"]
         won = battle.fight(self.rows, self.team_units(team), stages.enemy_units(st),
                            self.rng.randrange(1 << 30), self.flag())
+        self.won = won
         if won:
             castle = buildings.VALUE["castle"][self.buildings["castle"]]
             ex_gain = int(st["ex"] + st["ex"] * castle)
@@ -251,42 +260,96 @@ def starter_win_rate(rows, design, hero, seeds=40):
     return battle.win_rate(rows, team, stages.enemy_units(design[0]), seeds)
 
 
-def play(hero, seed, quiet=False):
-    rows = species.build()
-    design = stages.design()
-    p = Player(rows, hero, seed)
-    frontier = 1
-    farm = 1
-    report = []
-    while frontier <= 132 and p.fights < MAX_FIGHTS:
-        st = design[frontier - 1]
-        if p.fight(st):
-            if st["slot"] == 11:
-                team = p.team()
-                report.append(dict(chapter=st["chapter"], fights=p.fights, days=p.days(),
-                                   level=p.level, gold=p.gold,
-                                   team=[(rows[c["s"]]["name"], c["level"]) for c in team]))
-                if not quiet:
-                    r = report[-1]
-                    print("chapter %2d cleared: fight %6d, day %6.1f, player level %2d, team %s"
-                          % (r["chapter"], r["fights"], r["days"], r["level"],
-                             ", ".join("%s %d" % t for t in r["team"])))
-            frontier += 1
-            farm = max(farm, frontier - 1)
+def pick_farm(p, design, frontier):
+    """The highest unlimited stage below the frontier that the team wins reliably."""
+    units = p.team_units(p.team())
+    for n in range(frontier - 1, 0, -1):
+        cand = design[n - 1]
+        if cand["times"] >= 0:
             continue
-        # Farm the highest unlimited stage that is won reliably.
-        units = p.team_units(p.team())
-        for n in range(frontier - 1, 0, -1):
-            cand = design[n - 1]
-            if cand["times"] >= 0:
-                continue
-            if battle.win_rate(rows, units, stages.enemy_units(cand), 6, p.flag(),
-                               p.rng.randrange(1 << 30)) >= 0.8:
-                farm = n
-                break
-        for _ in range(FARM_FIGHTS):
-            p.fight(design[farm - 1])
-    return frontier > 132, p, report
+        if battle.win_rate(p.rows, units, stages.enemy_units(cand), 6, p.flag(),
+                           p.rng.randrange(1 << 30)) >= 0.8:
+            return n
+    return 1
+
+
+class Campaign:
+    """The reference player's campaign, played one frontier stage at a time.
+
+    A day is one day's energy (288 points, and 20 more on each player level-up). The player
+    spends it pushing the frontier while it wins; after a loss it spends the rest of the day
+    farming the highest unlimited stage its team wins reliably, and tries the frontier again
+    the next day.
+
+    records[n - 1] holds stage n's first-try team (the team of the player's first fight of the
+    stage), its clearing team, and the fights and energy days between."""
+
+    def __init__(self, hero, seed, design=None, rows=None):
+        self.rows = rows or species.build()
+        self.design = design or stages.design()
+        self.p = Player(self.rows, hero, seed)
+        self.frontier = 1
+        self.report = []
+        self.records = []
+        self.energy = 120
+        self.pushing = True
+        self.farm = 1
+
+    def done(self):
+        return self.frontier > 132 or self.p.fights >= MAX_FIGHTS
+
+    def play_until_first_try(self, n):
+        """Plays on until the player is about to fight stage n for the first time."""
+        while not self.done() and not (self.frontier == n and self.pushing and
+                                       len(self.records) < n and
+                                       self.energy >= self.design[n - 1]["energy"]):
+            self.step()
+
+    def step(self):
+        p, design = self.p, self.design
+        st = design[self.frontier - 1] if self.pushing else design[self.farm - 1]
+        if self.energy < st["energy"]:
+            self.energy += ENERGY_PER_DAY
+            self.pushing = True
+            return
+        ups = p.level_ups
+        if not self.pushing:
+            p.fight(st)
+            self.energy += 20 * (p.level_ups - ups) - st["energy"]
+            if not p.won:
+                self.farm = max(1, self.farm - 1)
+            return
+        if len(self.records) < self.frontier:
+            self.records.append(dict(stage=self.frontier, first=p.snapshot(), fights0=p.fights,
+                                     energy0=p.energy_spent, day0=p.days()))
+        won = p.fight(st)
+        self.energy += 20 * (p.level_ups - ups) - st["energy"]
+        if not won:
+            self.pushing = False
+            self.farm = pick_farm(p, design, self.frontier)
+            return
+        rec = self.records[self.frontier - 1]
+        rec.update(clear=p.snapshot(p.last_team), fights=p.fights - rec["fights0"],
+                   days=(p.energy_spent - rec["energy0"]) / ENERGY_PER_DAY)
+        if st["slot"] == 11:
+            self.report.append(dict(chapter=st["chapter"], fights=p.fights, days=p.days(),
+                                    level=p.level, names=p.snapshot()["names"]))
+        self.frontier += 1
+
+
+def play(hero, seed, quiet=False):
+    """Plays the whole campaign: (cleared, player, chapter report, stage records)."""
+    c = Campaign(hero, seed)
+    shown = 0
+    while not c.done():
+        c.step()
+        while not quiet and shown < len(c.report):
+            r = c.report[shown]
+            shown += 1
+            print("chapter %2d cleared: fight %6d, day %6.1f, player level %2d, team %s"
+                  % (r["chapter"], r["fights"], r["days"], r["level"],
+                     ", ".join("%s %d" % t for t in r["names"])))
+    return c.frontier > 132, c.p, c.report, c.records
 
 
 def main(argv):
@@ -299,7 +362,7 @@ def main(argv):
     ok = True
     for hero in heroes:
         print("starter hero %s" % species.build()[hero]["name"])
-        done, p, _ = play(hero, args.seed, args.quiet)
+        done, p, _, _ = play(hero, args.seed, args.quiet)
         print("  %s after %d fights, %.1f days, player level %d" %
               ("campaign cleared" if done else "STUCK", p.fights, p.days(), p.level))
         ok = ok and done

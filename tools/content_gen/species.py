@@ -50,10 +50,10 @@ HERO_GRADES = [
 # Hero lines by base species: base attack, stamina, speed and a growth bias (atk, sta, spd).
 HERO_LINES = {
     48: dict(atk=30, sta=14, spd=40, bias=(1.05, 0.90, 1.05)),  # sniper
-    52: dict(atk=24, sta=17, spd=36, bias=(0.90, 1.10, 1.00)),  # healer with an aura
+    52: dict(atk=25, sta=17, spd=36, bias=(1.02, 1.15, 1.00)),  # healer with an aura
     56: dict(atk=32, sta=14, spd=34, bias=(1.10, 0.95, 0.95)),  # blade with an attack aura
     60: dict(atk=33, sta=15, spd=32, bias=(1.10, 1.00, 0.90)),  # life-stealing axe
-    64: dict(atk=22, sta=20, spd=30, bias=(0.85, 1.20, 0.90)),  # shield with an hp aura
+    64: dict(atk=22, sta=15, spd=30, bias=(0.85, 0.95, 0.90)),  # shield with an hp aura
     68: dict(atk=27, sta=15, spd=45, bias=(0.95, 0.95, 1.20)),  # deterrence
     72: dict(atk=28, sta=16, spd=34, bias=(0.90, 0.90, 0.95)),  # extra growth points instead
 }

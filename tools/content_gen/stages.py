@@ -11,6 +11,7 @@ the same strength, and no enemy stands above its species' level cap.
 
 import battle
 import species as species_mod
+import tuning
 from names import SPECIES_NAMES, STONES
 
 # Per chapter: the families (base species numbers) and single species its ordinary stages draw
@@ -50,9 +51,14 @@ def gp_share(chapter):
     return min(1.5, (chapter - 1) / 6.0)
 
 
-BOSS_POWER = 2.5   # a boss is worth this many enemies of the ninth stage
-HERO_POWER = 3.0
-ESCORT_POWER = 1.1
+# A stage's strength is that of its whole team: by the square law of a fight of many against
+# many, n enemies of strength s stand as n x n x s, so a stage's strength is given as the
+# strength of one enemy of a four-enemy stage and a stage with fewer enemies gets stronger ones.
+# Bosses and hero stages: the whole team's strength as a multiple of the chapter's ninth stage;
+# the escorts stand at the ninth stage's strength and the boss takes the rest.
+BOSS_POWER = [1.25] * 12
+HERO_POWER = [1.35] * 12
+ESCORT_POWER = 1.0
 
 ORDINARY_DAILY = -1
 BOSS_DAILY = 5
@@ -74,10 +80,29 @@ def power(row, s, level, share):
 
 
 def stage_power(chapter, slot):
-    """Target strength of one enemy of an ordinary stage: geometric between the chapter's
-    first and ninth stage."""
+    """Strength of one enemy of a four-enemy ordinary stage. Chapter 1 climbs from its first to
+    its ninth stage; every later chapter climbs on from the ninth stage of the one before, so
+    the curve has no step back between chapters."""
     lo, hi = CHAPTERS[chapter - 1]["power"]
-    return lo * (hi / lo) ** ((min(slot, 9) - 1) / 8.0)
+    slot = min(slot, 9)
+    if chapter == 1:
+        return lo * (hi / lo) ** ((slot - 1) / 8.0)
+    return lo * (hi / lo) ** (slot / 9.0)
+
+
+def enemy_power(chapter, slot):
+    """Strength of one enemy of an ordinary stage, by the number of enemies it has."""
+    n = enemy_count(chapter, slot)
+    if chapter == 1:
+        return stage_power(chapter, slot)  # the tutorial's chapter: few weak enemies
+    return stage_power(chapter, slot) * 16.0 / (n * n)
+
+
+def boss_power(total, escorts, escort):
+    """Strength of the one boss that brings a team of the given escorts up to the total (all
+    as strength of one enemy of a four-enemy stage)."""
+    root = 4.0 * total ** 0.5 - escorts * escort ** 0.5
+    return max(root, escort ** 0.5) ** 2
 
 
 def solve_level(s, target, share):
@@ -161,8 +186,10 @@ def stone_percent(slot):
 
 
 def energy_cost(chapter, slot):
-    base = 4 + (chapter - 1) // 2
-    return base + {10: 2, 11: 4}.get(slot, 0)
+    """Energy is what paces the campaign: 17 a fight in chapters 1 and 2, 5 more every two
+    chapters (42 in chapters 11 and 12); bosses cost 8 more, hero stages 16 more."""
+    base = 17 + 5 * ((chapter - 1) // 2)
+    return base + {10: 8, 11: 16}.get(slot, 0)
 
 
 def stage_ex(stage, slot):
@@ -180,7 +207,7 @@ def enemy_count(chapter, slot):
         return 4
     if chapter == 1:
         return 2 if slot <= 2 else (3 if slot <= 5 else 4)
-    return 3 if slot <= 3 else 4
+    return 4
 
 
 def candidates(source):
@@ -223,47 +250,58 @@ def fill(enemies, count, pool, target, share, role, order):
     return enemies
 
 
-def ordinary_enemies(k, slot):
+def ordinary_enemies(k, slot, f=1.0):
     ch = CHAPTERS[k - 1]
-    return fill([], enemy_count(k, slot), ch["pool"], stage_power(k, slot), gp_share(k),
+    return fill([], enemy_count(k, slot), ch["pool"], enemy_power(k, slot) * f, gp_share(k),
                 "ordinary", lambda i, tried: slot - 1 + 3 * i + tried)
 
 
-def boss_enemies(k, slot):
+def boss_enemies(k, slot, f=1.0):
     ch = CHAPTERS[k - 1]
     share = gp_share(k)
+    nine = stage_power(k, 9) * f
+    escort = nine * ESCORT_POWER
     enemies = []
     if slot == 10:
-        target = stage_power(k, 9) * BOSS_POWER
-        for s in ch["boss"]:
+        bosses = ch["boss"]
+        total = nine * BOSS_POWER[k - 1]
+        # Two bosses share the boss's part of the strength.
+        target = boss_power(total, 4 - len(bosses), escort) / len(bosses) ** 2
+        for s in bosses:
             if 48 <= s < 76:
                 s, level = hero_member(s, 0, target, share)
             else:
                 level = boss_level(s, target, share)
             enemies.append((s, level, drop_chance(s, "boss"), share, "boss"))
     else:
-        target = stage_power(k, 9) * HERO_POWER
+        target = boss_power(nine * HERO_POWER[k - 1], 3, escort)
         line, grade = ch["hero"]
         s, level = hero_member(line, grade, target, share)
         enemies.append((s, level, drop_chance(s, "hero"), share, "hero"))
-    return fill(enemies, 4, ch["pool"], stage_power(k, 9) * ESCORT_POWER, share, "escort",
+    return fill(enemies, 4, ch["pool"], escort, share, "escort",
                 lambda i, tried: slot + 2 * i + tried)
 
 
+def kind(n):
+    return {10: "boss", 11: "hero"}.get((n - 1) % 11 + 1, "ordinary")
+
+
+def stage(n, f=None):
+    """Stage n as plain data, its strength times f (by default its fitted factor): enemies as
+    (species, level, drop, share, role)."""
+    k, slot = (n - 1) // 11 + 1, (n - 1) % 11 + 1
+    if f is None:
+        f = tuning.FACTOR[n - 1]
+    enemies = ordinary_enemies(k, slot, f) if slot <= 9 else boss_enemies(k, slot, f)
+    return dict(stage=n, chapter=k, slot=slot, enemies=enemies, factor=f,
+                stone=stone_of(k, slot), stonePercent=stone_percent(slot),
+                times={10: BOSS_DAILY, 11: HERO_DAILY}.get(slot, ORDINARY_DAILY),
+                energy=energy_cost(k, slot), gold=stage_gold(n, slot), ex=stage_ex(n, slot))
+
+
 def design():
-    """The stages as plain data: list of dicts with enemies as (species, level, drop, share,
-    role)."""
-    stages = []
-    for k in range(1, 13):
-        for slot in range(1, 12):
-            n = (k - 1) * 11 + slot
-            enemies = ordinary_enemies(k, slot) if slot <= 9 else boss_enemies(k, slot)
-            stages.append(dict(stage=n, chapter=k, slot=slot, enemies=enemies,
-                               stone=stone_of(k, slot), stonePercent=stone_percent(slot),
-                               times={10: BOSS_DAILY, 11: HERO_DAILY}.get(slot, ORDINARY_DAILY),
-                               energy=energy_cost(k, slot), gold=stage_gold(n, slot),
-                               ex=stage_ex(n, slot)))
-    return stages
+    """The 132 stages."""
+    return [stage(n) for n in range(1, 133)]
 
 
 def items(stage):

@@ -19,8 +19,8 @@ record stage_012_speed_changes --stage 12 --seed 1212 --input 40:speed=2 --input
   --team "a1_0_12_1_2_2_2_0;a2_6_12_2_2_2_2_0;a3_12_12_3_2_2_2_0;a4_24_12_4_2_2_2_0"
 record stage_030_revives --stage 30 --seed 3030 --revives 3 --input 100:speed=3
 # One area strike kills three enemies; under rules version 1 one of them struck afterwards.
-record stage_030_sweep --stage 30 --seed 3 --speed 3 \
-  --team "e1_41_45_1_0_0_0_0;e2_39_45_2_0_0_0_0;e3_37_45_3_0_0_0_0;e4_36_45_4_0_0_0_0"
+record stage_030_sweep --stage 30 --seed 4 --speed 3 \
+  --team "e1_41_45_1_0_0_0_0;e2_39_40_2_0_0_0_0;e3_37_30_3_0_0_0_0;e4_36_20_4_0_0_0_0"
 record stage_066_full_team --stage 66 --seed 6666 --speed 2 --flag 5 --castle 5 \
   --team "b1_5_60_1_25_25_0_0;b2_11_60_2_25_25_0_0;b3_51_70_3_30_30_0_0;b4_55_70_4_30_30_0_0"
 record stage_110_surrender --stage 110 --seed 110 --speed 3 --input 900:surrender \

@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""Fits each stage's strength factor (tuning.py) to the difficulty design, stage after stage:
+the three starter heroes' reference players (balance.py) play up to their first try of stage
+n, the stage's strength is searched until their first tries hit the design's rate in the
+real battle (longgu-sim, the candidate enemies given as --enemies), the stage is fixed, and
+play goes on. A stage's content changes nothing before its first try, so one pass fits the
+whole campaign.
+
+    python3 tools/content_gen/fit.py [--seeds N] [--sim PATH] [--model]
+                                       # rewrites tuning.py; then generate.py
+
+--model fits with the Python battle model instead (no simulator needed, less exact);
+balance_check.py gives the verdict either way.
+"""
+
+import argparse
+import copy
+import json
+import os
+import subprocess
+import sys
+from multiprocessing import Pool
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import balance  # noqa: E402
+import battle  # noqa: E402
+import buildings  # noqa: E402
+import species  # noqa: E402
+import stages  # noqa: E402
+
+# What the fit aims at, inside the bands of balance_check.py with room for the battle's noise
+# and for the simulator's small differences from the model. A level or two decides a battle,
+# so the three heroes' teams rarely meet a stage at the same rate: the fit first finds the
+# strength where their mean first try meets the aim, then takes, among nearby strengths, the
+# one that keeps the most heroes inside the margins.
+AIM = {"ordinary": 0.8, "boss": 0.42, "hero": 0.36}
+MARGIN = {"ordinary": (0.66, 1.0), "boss": (0.28, 0.62), "hero": (0.23, 0.52)}
+LAST_BOSS = (0.5, (0.4, 0.65))
+FIXED = {1: 1.0, 2: 1.0}  # the tutorial's stages stay as they are
+STEPS = 7
+LOCAL = [0.72, 0.78, 0.84, 0.88, 0.92, 0.96, 1.0, 1.04, 1.08, 1.12]
+LO, HI = 0.2, 5.0
+# No stage may hold a hero's player longer than this many days (the design allows 2).
+MAX_HOLD = 1.6
+
+_ROWS = None
+
+
+def _rate(job):
+    global _ROWS
+    if _ROWS is None:
+        _ROWS = species.build()
+    st, snap, seeds = job
+    flag = buildings.VALUE["flag"][snap["flag"]]
+    enemies = stages.enemy_units(st)
+    return sum(1 for s in seeds if battle.fight(_ROWS, snap["units"], enemies, s, flag)) \
+        / float(len(seeds))
+
+
+SIM = []  # the simulator's path when the fit uses the real battle
+
+
+def _sim_rate(job):
+    st, snap, seeds = job
+    enemies = ";".join(stages.enemy_text(s, lv, d, gp) for s, lv, d, gp, _r in st["enemies"])
+    cmd = [SIM[0], "--stage", str(st["stage"]), "--enemies", enemies, "--team",
+           balance_team_text(snap["units"]), "--flag", str(snap["flag"]), "--runs",
+           str(len(seeds)), "--seed", str(seeds[0]), "--jobs", "1"]
+    out = subprocess.run(cmd, capture_output=True, text=True)
+    if out.returncode != 0:
+        raise RuntimeError("longgu-sim failed: %s" % out.stderr.strip())
+    data = json.loads(out.stdout)
+    return data["outcomes"]["victory"] / float(data["runs"])
+
+
+def balance_team_text(units):
+    return ";".join("t%d_%d_%d_%d_%d_%d_%d_0" % (slot, s, lv, slot, add[0], add[1], add[2])
+                    for s, lv, add, slot in units)
+
+
+def rates(pool, st, snaps, seeds):
+    if SIM:
+        return pool.map(_sim_rate, [(st, snap, seeds) for snap in snaps])
+    chunks = [seeds[i::3] for i in range(3)]
+    jobs = [(st, snap, chunk) for snap in snaps for chunk in chunks]
+    got = pool.map(_rate, jobs)
+    return [sum(got[3 * i:3 * i + 3]) / 3.0 for i in range(len(snaps))]
+
+
+def aim_of(kind, n):
+    return LAST_BOSS if n == 131 else (AIM[kind], MARGIN[kind])
+
+
+def penalty(kind, n, rs):
+    aim, (lo, hi) = aim_of(kind, n)
+    # A team far below a boss is held for days; one far above it only finds it easy. Below the
+    # floor of 15 % the stage is a wall for that player, the worst a stage can do.
+    outside = sum(max(0.0, 2.0 * (lo - r) + 6.0 * max(0.0, 0.2 - r), r - hi) for r in rs)
+    return outside + 0.1 * abs(sum(rs) / len(rs) - aim)
+
+
+def fit_stage(pool, n, kind, snaps, seeds):
+    aim, _ = aim_of(kind, n)
+    lo, hi = LO, HI
+    tried = {}
+
+    def at(f):
+        f = round(f, 3)
+        if f not in tried:
+            tried[f] = rates(pool, stages.stage(n, f), snaps, seeds)
+        return f, tried[f]
+    centre = 1.0
+    for _ in range(STEPS):
+        f, rs = at((lo * hi) ** 0.5)
+        if sum(rs) / len(rs) > aim:
+            lo = f
+        else:
+            hi = f
+        centre = f
+    for k in LOCAL:
+        at(centre * k)
+    return min(tried, key=lambda f: (penalty(kind, n, tried[f]), abs(f - centre)))
+
+
+def hold(camps, design, n, f):
+    """The longest a hero's player stays on stage n with strength f, in days (the model's
+    battles, played on copies of the campaigns)."""
+    old = design[n - 1]
+    design[n - 1] = stages.stage(n, f)
+    days = 0.0
+    for c in camps:
+        t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): c.design})
+        start = t.p.energy_spent
+        while not t.done() and t.frontier <= n:
+            t.step()
+        days = max(days, (t.p.energy_spent - start) / balance.ENERGY_PER_DAY)
+    design[n - 1] = old
+    return days
+
+
+def main(argv):
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--seeds", type=int, default=0, help="battles a rate (sim 400, model 45)")
+    ap.add_argument("--sim", default=os.path.join(HERE, "..", "..", "build", "release",
+                                                   "tools", "longgu-sim"))
+    ap.add_argument("--model", action="store_true", help="fit with the Python battle model")
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--upto", type=int, default=132)
+    args = ap.parse_args(argv[1:])
+    if not args.model:
+        if not os.access(args.sim, os.X_OK):
+            print("fit: no simulator at %s (build longgu-sim, pass --sim or --model)" % args.sim)
+            return 2
+        SIM[:] = [os.path.abspath(args.sim)]
+    args.seeds = args.seeds or (45 if args.model else 400)
+    rows = species.build()
+    factors = [1.0] * 132
+    design = [stages.stage(n, 1.0) for n in range(1, 133)]
+    camps = [balance.Campaign(h, args.seed, design, rows) for h in balance.STARTER_HEROES]
+    with Pool(6) as pool:
+        for n in range(1, args.upto + 1):
+            for c in camps:
+                c.play_until_first_try(n)
+            snaps = [c.p.snapshot() for c in camps]
+            kind = stages.kind(n)
+            seeds = list(range(n * 1000, n * 1000 + args.seeds))
+            best = FIXED[n] if n in FIXED else fit_stage(pool, n, kind, snaps, seeds)
+            while best > LO and hold(camps, design, n, best) > MAX_HOLD:
+                best = round(best * 0.95, 3)
+            best = round(best, 3)
+            factors[n - 1] = best
+            design[n - 1] = stages.stage(n, best)
+            rs = rates(pool, design[n - 1], snaps, seeds)
+            print("stage %3d %-8s factor %.3f  first try %s  day %s" %
+                  (n, kind, best, " ".join("%3.0f" % (100 * r) for r in rs),
+                   " ".join("%5.1f" % c.p.days() for c in camps)), flush=True)
+    for c in camps:
+        while not c.done():
+            c.step()
+    print("campaign days: %s" % " ".join("%.1f" % c.p.days() for c in camps))
+    path = os.path.join(HERE, "tuning.py")
+    with open(path, "w") as f:
+        f.write('"""Written by fit.py: each stage\'s strength factor. Do not edit by hand."""\n\n')
+        f.write("FACTOR = [\n")
+        for k in range(12):
+            f.write("    " + ", ".join("%.3f" % x for x in factors[11 * k:11 * k + 11]) +
+                    ",  # chapter %d\n" % (k + 1))
+        f.write("]\n")
+    print(path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
