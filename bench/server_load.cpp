@@ -4,7 +4,9 @@
 //     answers "200 OK", each server pinned to one core;
 //  2. rank counts at 10,000, 100,000 and 1,000,000 PvP records on SQLite and (when
 //     LONGGU_BENCH_PG names a database URL) PostgreSQL.
-// Usage: bench_server_load [seconds per load run, default 5]
+// Usage: bench_server_load [seconds per load run, default 5] [workers, default 32]
+// SQLite group-commits concurrent writes, so the workers (threads that wait on the store, all
+// on the server's one core) bound how many writes share one fsync.
 #include <pthread.h>
 #include <sqlite3.h>
 
@@ -272,6 +274,7 @@ void rankCounts(const char* name, Store& store, int n) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+  const int workers = argc > 2 ? std::max(1, std::atoi(argv[2])) : 32;
   const auto dir =
       std::filesystem::temp_directory_path() / ("longgu_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -300,7 +303,7 @@ int main(int argc, char** argv) {
       ServerOptions options;
       options.port = 0;
       options.ioThreads = 1;
-      options.workers = 1;
+      options.workers = workers;
       // Connections wait idle while the others warm up; keep them.
       options.requestTimeout = std::chrono::seconds(120);
       // The server's threads inherit the core of the thread that makes them: core 0.
@@ -313,9 +316,9 @@ int main(int argc, char** argv) {
       Result s = load(server.port(), true, seconds);
       server.stop();
       std::printf(
-          "longgu SQLite %-6s %8.0f req/s  p50 %6.3f ms  p99 %6.3f ms  errors %ld  (%.2f of "
-          "bare)\n",
-          fullSync ? "full" : "normal", s.rps, s.p50, s.p99, s.errors, s.rps / b.rps);
+          "longgu SQLite %-6s %2d workers %8.0f req/s  p50 %6.3f ms  p99 %6.3f ms  errors %ld  "
+          "(%.2f of bare)\n",
+          fullSync ? "full" : "normal", workers, s.rps, s.p50, s.p99, s.errors, s.rps / b.rps);
     }
   }
 

@@ -31,7 +31,9 @@ const Flag kFlags[] = {
      "sqlite:PATH (one server process per file) or postgresql://... (any number)"},
     {"clock-offset", "0", "seconds added to the system clock (tests pass days with it)"},
     {"io-threads", "2", "threads reading and writing connections"},
-    {"workers", "4", "threads running requests against the store"},
+    {"workers", "32",
+     "threads running requests against the store; SQLite commits the writes of waiting workers"
+     " together, with one fsync"},
     {"max-connections", "1024", "open connections; more are closed at once"},
     {"max-header-bytes", "8192", "largest request header (431 beyond)"},
     {"max-body-bytes", "262144", "largest request body (413 beyond)"},

@@ -13,12 +13,12 @@
 #include "engine/ui/ui_layer.h"
 #include "game/app/game_data.h"
 #include "game/app/session_setup.h"
+#include "game/screens/battle/battle_timing.h"
 #include "game/screens/battle/fight_menu.h"
 #include "game/screens/battle/fight_setup.h"
 #include "game/screens/battle/lost_menu.h"
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
-#include "game/sim/battle_timing.h"
 
 namespace {
 
@@ -48,6 +48,50 @@ eng::Button* offeredRevive(FightMenu* fight) {
   auto* button = ui ? dynamic_cast<eng::Button*>(ui->getWidgetByName("reborn_Button")) : nullptr;
   if (!button || !button->isTouchEnabled() || !button->isBright()) return nullptr;
   return button;
+}
+
+// Adds one event to the figures (and the log): the rows are the core's creatures in order.
+void tallyEvent(BattleResult& result, const battle::State& state, const battle::Event& e,
+                bool keepLog) {
+  if (!battle::isLogged(e.kind)) return;
+  if (keepLog) result.log.push_back(battle::describe(state, e));
+  result.ticks = std::max(result.ticks, e.tick);
+  auto row = [&](int index) -> CreatureTally* {
+    return index >= 0 && static_cast<size_t>(index) < result.creatures.size()
+               ? &result.creatures[static_cast<size_t>(index)]
+               : nullptr;
+  };
+  CreatureTally* actor = row(e.actor);
+  CreatureTally* target = row(e.target);
+  switch (e.kind) {
+    case battle::EventKind::kDamage:
+      // Thorns count for the creature whose thorns they are; what a creature took is the hp
+      // it lost.
+      if (CreatureTally* dealer = e.by >= 0 ? row(e.by) : actor) dealer->damageDealt += e.amount;
+      if (target) target->damageTaken += e.value;
+      break;
+    case battle::EventKind::kHeal:
+      if (actor) actor->heals += e.amount;
+      break;
+    case battle::EventKind::kSkill:
+      if (actor) ++actor->skills;
+      break;
+    case battle::EventKind::kDeath:
+      if (actor) actor->deathTick = e.tick;
+      break;
+    case battle::EventKind::kEnd:
+      result.ticks = std::max(result.ticks, e.value);
+      break;
+    case battle::EventKind::kDrop:
+      if (e.drop >= 0) result.drops.push_back(e.drop);
+      break;
+    case battle::EventKind::kRevive:
+      for (auto& t : result.creatures)
+        if (t.id.rfind("friend", 0) == 0) t.deathTick = -1;
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -88,7 +132,6 @@ BattleRunner::BattleRunner(std::string resourcesDir) : resources_(std::move(reso
 }
 
 BattleRunner::~BattleRunner() {
-  BattleEvents::setListener(nullptr);
   eng::Director::resetShared();
   session_.reset();
   eng::SettingsStore::setShared(nullptr);
@@ -132,6 +175,16 @@ BattleResult BattleRunner::runScene(const BattleSetup& setup, bool keepLog) {
   eng::Director& director = host.director();
   prepareBattle(setup, fs, revives);
 
+  // Events of the set-up come before the rows exist; they are tallied once the rows are made.
+  std::vector<battle::Event> early;
+  bool rows = false;
+  fs.onEvent = [&](const battle::State& st, const battle::Event& e) {
+    if (rows) {
+      tallyEvent(result, st, e, keepLog);
+    } else {
+      early.push_back(e);
+    }
+  };
   eng::RefPtr<eng::Scene> scene = FightMenu::scene(fs);
   FightMenu* fight = childOf<FightMenu>(scene.get());
   if (!fight) {
@@ -139,53 +192,13 @@ BattleResult BattleRunner::runScene(const BattleSetup& setup, bool keepLog) {
     return result;
   }
 
-  // The tally's rows: the team by slot, then the enemy slots.
-  for (const auto& c : fs.team->items())
-    if (c->location >= 1 && c->location <= 4)
-      result.creatures.push_back({"friend" + std::to_string(c->location), c->category, c->level});
-  for (int slot = 1; slot <= 4; ++slot)
-    if (LevelCreature* e = fight->enemySlot(slot); e && !e->isEmpty)
-      result.creatures.push_back({"enemy" + std::to_string(slot), e->category, e->level});
-  auto tally = [&](const std::string& id) -> CreatureTally* {
-    if (id.empty()) return nullptr;
-    for (auto& t : result.creatures)
-      if (t.id == id) return &t;
-    return nullptr;
-  };
-
-  BattleEvents::setListener([&](const BattleEvent& e) {
-    if (keepLog) result.log.push_back(e.describe());
-    result.ticks = std::max(result.ticks, e.tick);
-    CreatureTally* actor = tally(e.actor);
-    CreatureTally* target = tally(e.target);
-    switch (e.kind) {
-      case BattleEventKind::kDamage:
-        if (actor) actor->damageDealt += e.amount;
-        if (target) target->damageTaken += e.amount;
-        break;
-      case BattleEventKind::kHeal:
-        if (actor) actor->heals += e.amount;
-        break;
-      case BattleEventKind::kSkill:
-        if (actor) ++actor->skills;
-        break;
-      case BattleEventKind::kDeath:
-        if (CreatureTally* dead = target ? target : actor) dead->deathTick = e.tick;
-        break;
-      case BattleEventKind::kEnd:
-        result.ticks = std::max(result.ticks, e.value);
-        break;
-      case BattleEventKind::kDrop:
-        if (e.text != "empty_") result.drops.push_back(std::atoi(e.text.c_str()));
-        break;
-      case BattleEventKind::kRevive:
-        for (auto& t : result.creatures)
-          if (t.id.rfind("friend", 0) == 0) t.deathTick = -1;
-        break;
-      default:
-        break;
-    }
-  });
+  // The tally's rows in the core's creature order.
+  for (int i = 0; i < fight->core().count; ++i) {
+    const battle::Creature& c = fight->core().creatures[static_cast<size_t>(i)];
+    result.creatures.push_back({battle::creatureId(fight->core(), i), c.category, c.level});
+  }
+  for (const battle::Event& e : early) tallyEvent(result, fight->core(), e, keepLog);
+  rows = true;
 
   director.runWithScene(scene);
   size_t next = 0;
@@ -238,13 +251,11 @@ BattleResult BattleRunner::runScene(const BattleSetup& setup, bool keepLog) {
       }
     }
 
-    if (fight->isStarted() && !fight->isOver())
-      result.seconds += eng::HeadlessHost::kFrame * director.getScheduler().getTimeScale();
     director.mainLoop(eng::HeadlessHost::kFrame);
   }
-  BattleEvents::setListener(nullptr);
   result.frames = fight->frame();
-  result.revives = LostMenu::countRevives(fight->getReviveMarks());
+  result.seconds = fight->core().seconds;
+  result.revives = fight->core().revives;
   if (!failure.empty()) {
     result.error = failure;
   } else if (!fight->isOver()) {
@@ -259,41 +270,7 @@ bool BattleRunner::coreSetup(const BattleSetup& setup, battle::Setup& out,
                              std::string& error) const {
   FightSetup fs;
   if (!FightSetup::fromRecord(setup, fs, error)) return false;
-  battle::Setup cs;
-  cs.seed = setup.seed;
-  cs.speed = setup.speed;
-  cs.species = &species_;
-  cs.timing = &timing_;
-  for (const auto& c : fs.team->items()) {
-    if (c->location == 0) continue;
-    battle::CreatureSpec spec;
-    spec.slot = c->location;
-    spec.category = c->category;
-    spec.level = c->level;
-    spec.addDamage = c->addDamage;
-    spec.addHp = c->addHp;
-    spec.addSpeed = c->addSpeed;
-    cs.friends.push_back(spec);
-  }
-  const LevelBaseData* level = Helper::levelData(setup.stage);
-  for (int slot = 1; slot <= 4; ++slot) {
-    const LevelCreature* e = fs.customEnemies ? fs.enemies[static_cast<size_t>(slot - 1)].get()
-                                              : (level ? level->enemy(slot) : nullptr);
-    if (!e || e->isEmpty) continue;
-    battle::CreatureSpec spec;
-    spec.slot = slot;
-    spec.category = e->category;
-    spec.level = e->level;
-    spec.addDamage = e->addDamage;
-    spec.addHp = e->addHp;
-    spec.addSpeed = e->addSpeed;
-    spec.dropCategory = e->category;
-    spec.dropChance = e->dropChance;
-    cs.enemies.push_back(spec);
-  }
-  const BuildingBaseData* flag = Helper::buildingData(setup.flagLevel + 11);
-  cs.hasFlagRow = flag != nullptr;
-  cs.flagBonus = flag ? flag->value : 0;
+  battle::Setup cs = fs.core(setup.seed, setup.speed, &species_, &timing_);
   out = std::move(cs);
   return true;
 }
@@ -335,46 +312,7 @@ BattleResult BattleRunner::runPrepared(const battle::Setup& cs, const BattleSetu
     result.creatures.push_back({"enemy" + std::to_string(e.slot), e.category, e.level});
 
   auto drain = [&] {
-    for (const battle::Event& e : events) {
-      if (!battle::isLogged(e.kind)) continue;
-      if (keepLog) result.log.push_back(battle::describe(state, e));
-      result.ticks = std::max(result.ticks, e.tick);
-      CreatureTally* actor =
-          e.actor >= 0 ? &result.creatures[static_cast<size_t>(e.actor)] : nullptr;
-      CreatureTally* target =
-          e.target >= 0 ? &result.creatures[static_cast<size_t>(e.target)] : nullptr;
-      switch (e.kind) {
-        case battle::EventKind::kDamage:
-          // Thorns count for the creature whose thorns they are; what a creature took is the
-          // hp it lost.
-          if (CreatureTally* dealer =
-                  e.by >= 0 ? &result.creatures[static_cast<size_t>(e.by)] : actor)
-            dealer->damageDealt += e.amount;
-          if (target) target->damageTaken += e.value;
-          break;
-        case battle::EventKind::kHeal:
-          if (actor) actor->heals += e.amount;
-          break;
-        case battle::EventKind::kSkill:
-          if (actor) ++actor->skills;
-          break;
-        case battle::EventKind::kDeath:
-          if (actor) actor->deathTick = e.tick;
-          break;
-        case battle::EventKind::kEnd:
-          result.ticks = std::max(result.ticks, e.value);
-          break;
-        case battle::EventKind::kDrop:
-          if (e.drop >= 0) result.drops.push_back(e.drop);
-          break;
-        case battle::EventKind::kRevive:
-          for (auto& t : result.creatures)
-            if (t.id.rfind("friend", 0) == 0) t.deathTick = -1;
-          break;
-        default:
-          break;
-      }
-    }
+    for (const battle::Event& e : events) tallyEvent(result, state, e, keepLog);
     events.clear();
   };
   drain();

@@ -10,7 +10,6 @@
 
 #include "game/rules/battle/battle_core.h"
 #include "game/rules/battle_record.h"
-#include "game/screens/battle/battle_events.h"
 #include "game/services/session.h"
 
 struct CreatureTally {

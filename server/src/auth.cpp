@@ -120,12 +120,23 @@ Account Authenticator::makeAccount(const std::string& username, const std::strin
 
 std::string Authenticator::cacheDigest(const std::string& username,
                                        const std::string& password) const {
-  // Accounts never change their password, so a verified pair stays good.
-  std::string message = username + '\0' + password;
-  unsigned char out[32];
-  unsigned int len = sizeof out;
-  HMAC(EVP_sha256(), cacheKey_.data(), static_cast<int>(cacheKey_.size()),
-       reinterpret_cast<const unsigned char*>(message.data()), message.size(), out, &len);
+  // Accounts never change their password, so a verified pair stays good. The digest is keyed
+  // by a random per-process secret of fixed length and never leaves the process; SHA-256 over
+  // secret, name and password is a fraction of the cost of a one-shot HMAC in OpenSSL 3, and
+  // this runs on every authorised request.
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  const char zero = '\0';
+  const bool ok = ctx && sha256 && EVP_DigestInit_ex(ctx, sha256, nullptr) == 1 &&
+                  EVP_DigestUpdate(ctx, cacheKey_.data(), cacheKey_.size()) == 1 &&
+                  EVP_DigestUpdate(ctx, username.data(), username.size()) == 1 &&
+                  EVP_DigestUpdate(ctx, &zero, 1) == 1 &&
+                  EVP_DigestUpdate(ctx, password.data(), password.size()) == 1 &&
+                  EVP_DigestFinal_ex(ctx, out, &len) == 1;
+  EVP_MD_CTX_free(ctx);
+  if (!ok) throw std::runtime_error("SHA-256 is not available");
   return std::string(reinterpret_cast<const char*>(out), len);
 }
 

@@ -1,8 +1,14 @@
 // The SQLite store: one connection in WAL mode, held exclusively by this process (so the
-// in-memory point counts cannot go stale), every write one immediate transaction.
+// in-memory point counts cannot go stale). Writes are group-committed: concurrent writes queue
+// up, one of their threads runs the whole queue as one transaction (each write in its own
+// savepoint, so one refused write leaves the others alone) with one fsync, and every write of
+// the batch returns only once that commit is durable.
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -117,7 +123,7 @@ class SqliteStore : public Store {
   }
 
   WriteResult insertProfile(const Account& account, const std::string& document) override {
-    return write([&] {
+    return write([&](Changes&) {
       Statement& a = prepared(
           "INSERT INTO accounts (username, password_hash) VALUES (?, ?)"
           " ON CONFLICT (username) DO NOTHING");
@@ -141,7 +147,7 @@ class SqliteStore : public Store {
   }
 
   WriteResult replaceProfile(const std::string& username, const std::string& document) override {
-    return write([&] {
+    return write([&](Changes&) {
       Statement& s = prepared("UPDATE profiles SET document = ? WHERE username = ?");
       Reset r(s);
       s.bind(1, document).bind(2, username).step();
@@ -151,7 +157,7 @@ class SqliteStore : public Store {
 
   WriteResult editProfile(const std::string& username,
                           const std::function<std::string(const std::string&)>& edit) override {
-    return write([&] {
+    return write([&](Changes&) {
       std::string old;
       {
         Statement& s = prepared("SELECT document FROM profiles WHERE username = ?");
@@ -169,9 +175,7 @@ class SqliteStore : public Store {
 
   WriteResult insertPvp(const std::string& username, int point,
                         const std::string& document) override {
-    std::lock_guard lock(mutex_);
-    std::vector<std::pair<int64_t, int64_t>> changes;
-    WriteResult result = write([&] {
+    return write([&](Changes& changes) {
       Statement& s = prepared(
           "INSERT INTO pvp (username, point, document) VALUES (?, ?, ?)"
           " ON CONFLICT (username) DO NOTHING");
@@ -182,15 +186,11 @@ class SqliteStore : public Store {
       changes.emplace_back(point, 1);
       return WriteResult::Ok;
     });
-    applyCounts(changes);
-    return result;
   }
 
   WriteResult replacePvp(const std::string& username, int point,
                          const std::string& document) override {
-    std::lock_guard lock(mutex_);
-    std::vector<std::pair<int64_t, int64_t>> changes;
-    WriteResult result = write([&] {
+    return write([&](Changes& changes) {
       int64_t old = 0;
       {
         Statement& s = prepared("SELECT point FROM pvp WHERE username = ?");
@@ -209,8 +209,6 @@ class SqliteStore : public Store {
       }
       return WriteResult::Ok;
     });
-    applyCounts(changes);
-    return result;
   }
 
   std::vector<std::string> findPvp(const PvpQuery& q) override {
@@ -235,7 +233,8 @@ class SqliteStore : public Store {
   }
 
   int64_t countPvp(int64_t low, int64_t high) override {
-    std::lock_guard lock(mutex_);
+    // Not the connection's lock: counts go on while a batch waits for its fsync.
+    std::lock_guard lock(countsMutex_);
     return counts_.count(low, high);
   }
 
@@ -321,28 +320,89 @@ class SqliteStore : public Store {
     del.bind(1, point).step();
   }
 
-  // Applied after the commit, still under the caller's lock, so no count sees rows and
-  // counts disagree.
-  void applyCounts(const std::vector<std::pair<int64_t, int64_t>>& changes) {
-    for (const auto& [point, delta] : changes) counts_.add(point, delta);
+  using Changes = std::vector<std::pair<int64_t, int64_t>>;
+
+  // One write waiting for its batch.
+  struct Pending {
+    const std::function<WriteResult(Changes&)>* body = nullptr;
+    Changes changes;
+    WriteResult result = WriteResult::Ok;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  // Queues the write; the first writer to find no batch running commits the queue for all.
+  WriteResult write(const std::function<WriteResult(Changes&)>& body) {
+    Pending me;
+    me.body = &body;
+    std::unique_lock queue(queueMutex_);
+    queue_.push_back(&me);
+    while (!me.done) {
+      if (committing_) {
+        committed_.wait(queue);
+        continue;
+      }
+      committing_ = true;
+      std::deque<Pending*> batch;
+      batch.swap(queue_);
+      queue.unlock();
+      runBatch(batch);
+      queue.lock();
+      committing_ = false;
+      for (Pending* p : batch) p->done = true;
+      committed_.notify_all();
+    }
+    if (me.error) std::rethrow_exception(me.error);
+    return me.result;
   }
 
-  template <typename F>
-  WriteResult write(F body) {
+  // Runs under the store's lock from BEGIN to the durable COMMIT, so no read ever sees a write
+  // that is not yet on disk, and the point counts move only with committed rows.
+  void runBatch(std::deque<Pending*>& batch) {
     std::lock_guard lock(mutex_);
-    exec("BEGIN IMMEDIATE");
     try {
-      WriteResult result = body();
-      exec(result == WriteResult::Ok ? "COMMIT" : "ROLLBACK");
-      return result;
+      exec("BEGIN IMMEDIATE");
     } catch (...) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
+      for (Pending* p : batch) p->error = std::current_exception();
+      return;
     }
+    for (Pending* p : batch) {
+      try {
+        exec("SAVEPOINT w");
+        p->result = (*p->body)(p->changes);
+        exec(p->result == WriteResult::Ok ? "RELEASE w" : "ROLLBACK TO w");
+        if (p->result != WriteResult::Ok) exec("RELEASE w");
+      } catch (...) {
+        p->error = std::current_exception();
+        if (sqlite3_get_autocommit(db_)) break;  // SQLite gave up the whole transaction
+        sqlite3_exec(db_, "ROLLBACK TO w", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "RELEASE w", nullptr, nullptr, nullptr);
+      }
+    }
+    try {
+      if (sqlite3_get_autocommit(db_))
+        throw std::runtime_error("sqlite: the transaction was rolled back");
+      exec("COMMIT");
+    } catch (...) {
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      // Nothing of the batch is stored: every write of it fails.
+      for (Pending* p : batch)
+        if (!p->error) p->error = std::current_exception();
+      return;
+    }
+    std::lock_guard counts(countsMutex_);
+    for (Pending* p : batch)
+      if (!p->error && p->result == WriteResult::Ok)
+        for (const auto& [point, delta] : p->changes) counts_.add(point, delta);
   }
 
   sqlite3* db_ = nullptr;
-  std::recursive_mutex mutex_;
+  std::recursive_mutex mutex_;  // the connection
+  std::mutex countsMutex_;      // the counts, which move only once their rows are durable
+  std::mutex queueMutex_;       // the queue of writes and whether a batch is running
+  std::condition_variable committed_;
+  std::deque<Pending*> queue_;
+  bool committing_ = false;
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
   PointCounts counts_;
 };

@@ -55,9 +55,10 @@ int updatesPerClient() {
 
 TEST_P(ConcurrencyTest, ClientsUpdatingTheirOwnRecordsLoseNoAcknowledgedWrite) {
   longgu::server::ServerOptions options;
-  options.workers = 4;
-  // Without an fsync per commit: this counts writes; the kill case below keeps full sync.
-  TestServer server(*testStore, options, testAuth(), false);
+  // A worker per client, so SQLite can commit their writes together (durably, one fsync each
+  // batch).
+  options.workers = 32;
+  TestServer server(*testStore, options);
   constexpr int kClients = 32;
   const int updates = updatesPerClient();
   std::vector<int> lastGold(kClients, -1), lastPoint(kClients, -1);
@@ -108,10 +109,11 @@ TEST_P(ConcurrencyTest, ClientsUpdatingTheirOwnRecordsLoseNoAcknowledgedWrite) {
   EXPECT_EQ(c.post("/pvp/count", "{\"data\" :{\"query\" : {}}}").body, std::to_string(kClients));
 }
 
-// The real command, for the kill and signal cases.
+// The real command, for the kill, signal and two-process cases. `extra` flags come last and
+// win over the ones before.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::string& store) {
+  explicit ServerProcess(const std::string& store, const std::vector<std::string>& extra = {}) {
     int out[2];
     EXPECT_EQ(pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -122,6 +124,7 @@ class ServerProcess {
     std::vector<std::string> args = {binary,    "--listen",     "127.0.0.1:0",
                                      "--store", store,          "--pbkdf2-iterations",
                                      "1000",    "--access-log", "off"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -265,50 +268,107 @@ TEST_P(ConcurrencyTest, SlowClientsDoNotHoldUpOthers) {
 INSTANTIATE_TEST_SUITE_P(Stores, ConcurrencyTest,
                          testing::Values(StoreKind::Sqlite, StoreKind::Postgres), kindName);
 
+TEST(SignalTest, RequestInFlightAtSigtermGetsItsWholeAnswerThenTheServerExitsZero) {
+  TestStore store(StoreKind::Sqlite);
+  // A slow password hash keeps the signup busy in a worker for a while.
+  ServerProcess server(store.spec(), {"--pbkdf2-iterations", "1500000"});
+  ASSERT_NE(server.port(), 0);
+  Client c(server.port());
+  Reply reply;
+  std::chrono::steady_clock::time_point answered;
+  std::thread request([&] {
+    reply = c.post("/db/insert", profileInsertBody("late", "pw"), basic("late", "pw"));
+    answered = std::chrono::steady_clock::now();
+  });
+  std::this_thread::sleep_for(150ms);
+  const auto signalled = std::chrono::steady_clock::now();
+  const int status = server.terminate();
+  request.join();
+  EXPECT_GT(answered, signalled) << "the request was not in flight at the signal";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(reply.status, 200) << reply.raw;
+  EXPECT_EQ(reply.body, "");
+  // The write it answered for is stored.
+  auto reopened = store.open();
+  auto doc = reopened->profile("late");
+  ASSERT_TRUE(doc.has_value());
+  EXPECT_NE(doc->find("\"gold\":80000"), std::string::npos) << *doc;
+}
+
 // Several processes on one PostgreSQL keep counts in the database, so each sees the same.
 TEST(TwoServersTest, SameCountsAndTopFiveAsOne) {
   TestStore store(StoreKind::Postgres);
   if (store.spec().empty()) GTEST_SKIP() << "LONGGU_TEST_PG is not set: no PostgreSQL cluster";
-  TestServer a(store), b(store);
   constexpr int kUsers = 24;
   std::vector<int> points(kUsers);
-  std::vector<std::thread> threads;
-  for (int u = 0; u < kUsers; ++u) {
-    threads.emplace_back([&, u] {
-      const std::string user = "p" + std::to_string(u);
-      Client ca(a.port()), cb(b.port());
-      ASSERT_EQ(ca.post("/db/insert", profileInsertBody(user, "pw"), basic(user, "pw")).status,
-                200);
-      ASSERT_EQ(cb.post("/pvp/insert", pvpInsertBody(user, 1000), basic(user, "pw")).status, 200);
-      for (int i = 0; i < 40; ++i) {
-        Client& c = i % 2 ? ca : cb;
-        points[u] = 900 + (u * 37 + i * 11) % 200;
-        ASSERT_EQ(c.post("/pvp/update", pvpUpdateBody(user, points[u]), basic(user, "pw")).status,
-                  200);
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  Client ca(a.port()), cb(b.port());
-  for (int n : {900, 950, 1000, 1050, 1099}) {
-    const std::string body =
-        "{\"data\" :{\"query\" : {\"point\" :{\"$gte\":" + std::to_string(n) + "}}}}";
-    const auto expected =
-        std::count_if(points.begin(), points.end(), [&](int p) { return p >= n; });
-    EXPECT_EQ(ca.post("/pvp/count", body).body, std::to_string(expected));
-    EXPECT_EQ(cb.post("/pvp/count", body).body, std::to_string(expected));
+  {
+    // Two real server processes on the same database, every user writing through both.
+    ServerProcess a(store.spec()), b(store.spec());
+    ASSERT_NE(a.port(), 0);
+    ASSERT_NE(b.port(), 0);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int u = 0; u < kUsers; ++u) {
+      threads.emplace_back([&, u] {
+        const std::string user = "p" + std::to_string(u);
+        Client ca(a.port()), cb(b.port());
+        if (ca.post("/db/insert", profileInsertBody(user, "pw"), basic(user, "pw")).status != 200 ||
+            cb.post("/pvp/insert", pvpInsertBody(user, 1000), basic(user, "pw")).status != 200) {
+          ++failures;
+          return;
+        }
+        for (int i = 0; i < 40; ++i) {
+          Client& c = i % 2 ? ca : cb;
+          const int point = 900 + (u * 37 + i * 11) % 200;
+          if (c.post("/pvp/update", pvpUpdateBody(user, point), basic(user, "pw")).status != 200)
+            ++failures;
+          else
+            points[u] = point;
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    ASSERT_EQ(failures.load(), 0);
   }
   const std::string top5 =
       "{\"data\" :{\"options\" : {\"sort\": {\"point\": -1},\"limit\":5,"
       "\"fields\":{\"point\":1,\"username\":1,\"_id\":0}}}}";
-  Reply ra = ca.post("/pvp/find", top5), rb = cb.post("/pvp/find", top5);
-  EXPECT_EQ(ra.status, 200);
-  EXPECT_EQ(ra.body, rb.body);
+  auto countBody = [](int n) {
+    return "{\"data\" :{\"query\" : {\"point\" :{\"$gte\":" + std::to_string(n) + "}}}}";
+  };
+  const std::vector<int> thresholds = {900, 950, 1000, 1050, 1099};
+  // What two processes answer, then what one answers on the same database afterwards.
+  std::vector<std::vector<std::string>> answers;
+  {
+    ServerProcess a(store.spec()), b(store.spec());
+    for (uint16_t port : {a.port(), b.port()}) {
+      Client c(port);
+      std::vector<std::string> got;
+      for (int n : thresholds) got.push_back(c.post("/pvp/count", countBody(n)).body);
+      got.push_back(c.post("/pvp/find", top5).body);
+      answers.push_back(got);
+    }
+  }
+  {
+    ServerProcess one(store.spec());
+    Client c(one.port());
+    std::vector<std::string> got;
+    for (int n : thresholds) got.push_back(c.post("/pvp/count", countBody(n)).body);
+    got.push_back(c.post("/pvp/find", top5).body);
+    answers.push_back(got);
+  }
+  EXPECT_EQ(answers[0], answers[2]);
+  EXPECT_EQ(answers[1], answers[2]);
+  for (size_t k = 0; k < thresholds.size(); ++k) {
+    const auto expected =
+        std::count_if(points.begin(), points.end(), [&](int p) { return p >= thresholds[k]; });
+    EXPECT_EQ(answers[2][k], std::to_string(expected)) << "points >= " << thresholds[k];
+  }
   std::vector<int> sorted = points;
   std::sort(sorted.rbegin(), sorted.rend());
   eng::JsonValue docs;
   std::string error;
-  ASSERT_TRUE(eng::JsonValue::parse(ra.body, docs, error));
+  ASSERT_TRUE(eng::JsonValue::parse(answers[2].back(), docs, error)) << answers[2].back();
   ASSERT_EQ(docs.size(), 5u);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(docs[i]["point"].asInt(), sorted[i]);
 }

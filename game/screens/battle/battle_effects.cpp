@@ -10,8 +10,7 @@
 #include "engine/ui/image_view.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_layer.h"
-#include "game/screens/battle/ability.h"
-#include "game/screens/battle/attack_actor.h"
+#include "game/services/helper.h"
 #include "game/services/session.h"
 
 namespace BattleEffects {
@@ -42,15 +41,29 @@ eng::ParticleBatchNode* particlesAt(eng::Node* parent, const std::string& file, 
 
 }  // namespace
 
-void shake(AttackActor* target) {
-  eng::Node* view = target->view.get();
+int offsetX() {
+  float width = eng::Director::shared().getWinSize().width;
+  return static_cast<int>((width - 1024) * 0.5);
+}
+
+int slotX(int slot, int side) { return slot * (side == 0 ? -100 : 100) + offsetX() + 512; }
+
+std::string skillName(int species) { return Helper::getCreatureNameEn(species, "", ""); }
+
+bool playable(eng::Armature* arm, const std::string& movement) {
+  return arm && (arm->isPlaceholder() || arm->getAnimation()->hasMovement(movement));
+}
+
+void removeWhenDone(eng::Armature* armature, eng::MovementEventType type, const std::string&) {
+  if (type == eng::MovementEventType::COMPLETE && armature) armature->removeFromParent();
+}
+
+void shake(eng::Node* view, int side, int slot) {
   view->stopAllActions();
   // An interrupted shake would leave the view turned and off its slot: start from rest.
   view->setRotation(0);
-  if (target->isAlive()) {
-    view->setPositionX(static_cast<float>(Ability::backLocation(target->location, target->side)));
-  }
-  float d = target->side == 0 ? -1.0f : 1.0f;
+  if (slot >= 1 && slot <= 4) view->setPositionX(static_cast<float>(slotX(slot, side)));
+  float d = side == 0 ? -1.0f : 1.0f;
   auto out = eng::EaseElasticOut::create(eng::Spawn::create(eng::MoveBy::create(0.5f, {10 * d, 0}),
                                                             eng::RotateBy::create(0.5f, 15 * d)));
   auto back = eng::Spawn::create(eng::MoveBy::create(0.05f, {-10 * d, 0}),
@@ -58,13 +71,15 @@ void shake(AttackActor* target) {
   view->runAction(eng::Sequence::create(out, back));
 }
 
-void hitEffect(AttackActor* target, bool dying) {
-  eng::Node* view = target->view.get();
-  const std::string& name = target->hitEffect;
+void hitEffect(eng::Node* view, int side, const std::string& name, bool dying) {
   if (name.empty()) {
     eng::RefPtr<eng::Armature> hurt = eng::Armature::create("hurt");
-    hurt->getAnimation()->setMovementEventCallFunc(dying ? &AttackActor::deadEventCallFunc
-                                                         : &AttackActor::movementEventCallFunc);
+    hurt->getAnimation()->setMovementEventCallFunc(
+        [dying](eng::Armature* a, eng::MovementEventType type, const std::string&) {
+          if (type != eng::MovementEventType::COMPLETE || !a) return;
+          if (eng::Node* v = a->getParent(); v && dying) v->setVisible(false);
+          a->removeFromParent();
+        });
     hurt->getAnimation()->play("Animation1", 0);
     hurt->setPosition(0, view->getContentSize().height * 0.5f);
     view->addChild(hurt, 100);
@@ -76,14 +91,13 @@ void hitEffect(AttackActor* target, bool dying) {
   eng::Vec2 at = view->getPosition();
   if (name != "fighting_knockback") at.y += 100;
   eng::Armature* effect = playOnce(name, name, parent, at, 1000);
-  if (target->side == 0) effect->setScaleX(-1);
+  if (side == 0) effect->setScaleX(-1);
 }
 
 void setFloatingNumbersShown(bool shown) { Session::current().floatingNumbersShown = shown; }
 
-void floatingNumber(AttackActor* target, int amount, int height) {
-  if (!Session::current().floatingNumbersShown) return;
-  eng::Node* view = target->view.get();
+void floatingNumber(eng::Node* view, int amount, int height) {
+  if (!Session::current().floatingNumbersShown || !view) return;
   eng::Node* parent = view->getParent();
   if (!parent) return;
   bool gain = amount > 0;
@@ -168,7 +182,7 @@ void travellingParticles(const std::string& file, eng::Node* from, eng::Node* to
 eng::Armature* playOnce(const std::string& armature, const std::string& movement, eng::Node* parent,
                         eng::Vec2 at, int z) {
   eng::RefPtr<eng::Armature> arm = eng::Armature::create(armature);
-  arm->getAnimation()->setMovementEventCallFunc(&AttackActor::movementEventCallFunc);
+  arm->getAnimation()->setMovementEventCallFunc(&removeWhenDone);
   arm->getAnimation()->play(movement, 0);
   arm->setPosition(at);
   parent->addChild(arm, z);

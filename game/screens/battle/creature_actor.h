@@ -1,57 +1,42 @@
 #pragma once
-// One creature on the battlefield: the battle values computed from its entry and its species,
-// its animation, its ability with the species' fixed modifiers and, for the player's team, the
-// flag building's bonus.
+// One creature on the battlefield as the battle scene shows it: who it is and its animation.
+// Its battle values live in the battle core's state (index `index`); this record only names it
+// and holds its view.
 
 #include <string>
-#include <vector>
 
 #include "engine/assets/armature.h"
-#include "game/model/creature_entry.h"
-#include "game/screens/battle/attack_actor.h"
-#include "game/screens/battle/battle_list.h"
+#include "engine/core/node.h"
+#include "engine/core/ref.h"
 
-class CreatureActor : public AttackActor {
+class CreatureActor : public eng::Ref {
  public:
   static constexpr int kPlaceY = 179;
 
-  // `entry` is an owned-creature entry ("id_category_level_location_addDamage_addHp_addSpeed_ex");
-  // `side` 0 for the player's team, 1 for the opposing one; `x` the placement x on the field;
-  // `flagLevel` the flag building's level (the battle reads the profile once and passes it).
-  CreatureActor(int slot, const std::string& entry, int side, int x, int flagLevel);
+  // Loads the species' animation standing at `x` (before the field's offset), mirrored for the
+  // player's team; no view for a species without a record.
+  CreatureActor(int index, const std::string& id, int side, int category, int level, int x);
 
-  static eng::RefPtr<CreatureActor> create(int slot, const std::string& entry, int side, int x,
-                                           int flagLevel) {
-    return eng::make<CreatureActor>(slot, entry, side, x, flagLevel);
+  static eng::RefPtr<CreatureActor> create(int index, const std::string& id, int side, int category,
+                                           int level, int x) {
+    return eng::make<CreatureActor>(index, id, side, category, level, x);
   }
 
+  int index = 0;     // the creature's index in the core's state
+  std::string id;    // "friend1" .. "enemy4": its last character is the home slot
+  int side = 1;      // 0 the player's team, 1 the opposing team
+  int category = 0;  // species number
+  int level = 1;
   int placeX = 0;
   int placeY = kPlaceY;
+  eng::RefPtr<eng::Node> view;
 
-  // The view as an armature (null when the actor has none).
+  int homeSlot() const { return id.empty() ? 0 : id.back() - '0'; }
+  // The view as an armature (null when the creature has none).
   eng::Armature* armature() const;
-  // The species' English name without "+": the armature, its file and its movements.
-  // The species' English name without "+": the armature's name and its movements' stem.
-  const std::string& animationName() const;
-
-  static CreatureEntryMap getUserCreatureDataSingle(const std::string& entry) {
-    return CreatureEntry::getUserCreatureDataSingle(entry);
-  }
-  static CreatureEntryMap setValue(const std::vector<std::string>& fields) {
-    return CreatureEntry::setValue(fields);
-  }
-  static std::string getstring(int number) { return CreatureEntry::getstring(number); }
-  void createView(int, int) {}
-
-  // The ability of a species (null from 92 on), constructed on `owner`.
-  static eng::RefPtr<Ability> abilityFor(int species, AttackActor* owner);
+  // The species' English name without "+": the armature, its file and its movements' stem.
+  const std::string& animationName() const { return animationName_; }
 
  private:
-  void build(int slot, const std::string& entry, int side, int x, int flagLevel);
-  void applySpeciesModifier();
-  void applyFlagBonus(int flagLevel);
-
- private:
-  mutable std::string animationName_;  // cached for animationCategory_
-  mutable int animationCategory_ = -1000;
+  std::string animationName_;
 };

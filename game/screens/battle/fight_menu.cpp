@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/assets/armature_data.h"
 #include "engine/core/director.h"
 #include "engine/core/sprite.h"
 #include "engine/services/audio.h"
 #include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/label.h"
@@ -14,9 +14,8 @@
 #include "engine/ui/layout_reader.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/ui_layer.h"
-#include "game/screens/battle/ability.h"
 #include "game/screens/battle/battle_effects.h"
-#include "game/screens/battle/battle_events.h"
+#include "game/screens/battle/battle_timing.h"
 #include "game/screens/battle/creature_actor.h"
 #include "game/screens/battle/win_menu.h"
 #include "game/screens/ui/tutorial_helper.h"
@@ -26,31 +25,7 @@
 
 namespace {
 
-const char* kSecondKey = "FightMenu.secondUpdate";
-const char* kAttackKey = "FightMenu.attackUpdate";
-
 eng::Scheduler& scheduler() { return eng::Director::shared().getScheduler(); }
-
-void emit(BattleEventKind kind, const CreatureActor* actor = nullptr, int value = 0,
-          std::string text = {}, const std::string& target = {}, int tick = -1) {
-  if (!BattleEvents::active()) return;
-  BattleEvent e(kind);
-  e.tick = tick;
-  if (actor) {
-    e.actor = actor->id;
-    e.species = actor->category;
-  }
-  e.target = target;
-  e.value = value;
-  e.text = std::move(text);
-  BattleEvents::emit(std::move(e));
-}
-
-// Plays a movement if the armature can: a registered armature lacking the movement would never
-// complete, and a battle waiting on it would never go on.
-bool playable(eng::Armature* arm, const std::string& movement) {
-  return arm && (arm->isPlaceholder() || arm->getAnimation()->hasMovement(movement));
-}
 
 float clampPercent(float p) {
   // Far beyond what a bar shows; keeps the conversion to int defined.
@@ -59,22 +34,6 @@ float clampPercent(float p) {
 }
 
 }  // namespace
-
-const char* FightMenu::outcomeName(Outcome o) {
-  switch (o) {
-    case Outcome::kNone:
-      return "none";
-    case Outcome::kVictory:
-      return "victory";
-    case Outcome::kDefeat:
-      return "defeat";
-    case Outcome::kTimeout:
-      return "timeout";
-    case Outcome::kSurrender:
-      return "surrender";
-  }
-  return "none";
-}
 
 eng::RefPtr<eng::Scene> FightMenu::scene() { return scene(FightSetup::fromProfile()); }
 
@@ -97,17 +56,16 @@ FightMenu::FightMenu() { setName(kScreen); }
 
 FightMenu::~FightMenu() {
   // Outliving the director (a driver holding the last reference) leaves nothing to tear down
-  // on the engine; the lists go with the members.
+  // on the engine.
   if (eng::Director::current()) dispose();
 }
 
 bool FightMenu::init() { return init(FightSetup::fromProfile()); }
 
 bool FightMenu::init(const FightSetup& setup) {
-  startFrame_ = eng::Director::shared().getTotalFrames();
-  BattleEvents::setFrameBase(startFrame_);
   stage_ = setup.stage;
   showResults_ = setup.showResults;
+  onEvent_ = setup.onEvent;
   BattleEffects::setFloatingNumbersShown(setup.floatingNumbers);
   if (setup.customEnemies) {
     enemySlots_ = setup.enemies;
@@ -133,42 +91,52 @@ bool FightMenu::init(const FightSetup& setup) {
   Helper::soundManagerBgSound("music/menu/stage" + std::to_string(chapter) + ".mp3",
                               Helper::isBackgroundMusic());
 
-  // 6. Clock
-  fightTick = 0;
+  // 6-11. The battle: its own seed (the record's, or one draw from the game's source), the
+  // speed button the player left on, the timings of the armatures this battle plays.
+  const int speed = Helper::speedUp() == 2 ? 2 : Helper::speedUp() == 3 ? 3 : 1;
+  const uint64_t seed =
+      setup.hasSeed ? setup.seed : static_cast<uint64_t>(eng::Random::shared().next(0x7fffffff));
+  species_ = loadSpeciesStats();
+  battle::Setup draft = setup.core(seed, speed, &species_, nullptr);
+  std::vector<int> fought;
+  for (const auto* list : {&draft.friends, &draft.enemies})
+    for (const auto& c : *list) fought.push_back(c.category);
+  timing_ = loadBattleTiming(&fought);
+  draft.timing = &timing_;
+  std::string error;
+  if (!battle::init(state_, draft, events_, &error)) {
+    eng::log("FightMenu: the battle cannot be fought (%s); no creatures", error.c_str());
+    draft.friends.clear();
+    draft.enemies.clear();
+    events_.clear();
+    battle::init(state_, draft, events_, nullptr);
+  }
   TimerHelper::fightTime() = 0;
-  attacking = false;
+  selectSpeed(state_.speed);
+  addCreatures();
 
-  // 7-8. Teams
-  friends = eng::make<BattleList>();
-  enemies = eng::make<BattleList>();
-  addFriends(setup);
-  addEnemies();
-
-  // 9. Team auras, the player's first
-  for (auto& c : *friends) checkBuff(friends.get(), c->category);
-  for (auto& c : *enemies) checkBuff(enemies.get(), c->category);
-
-  // 10.
-  targetList = friends.get();
-
-  // 11. The start animation; the clock starts when it completes.
+  // The start animation; the core starts the clock when its frames have run.
   eng::RefPtr<eng::Armature> start = eng::Armature::create("fighting_start");
   eng::Size win = eng::Director::shared().getWinSize();
   start->setPosition(win.width * 0.5f, win.height * 0.5f);
   addChild(start);
   startArmature = start.get();
-  if (playable(start.get(), "fighting_start")) {
+  if (BattleEffects::playable(start.get(), "fighting_start")) {
     start->getAnimation()->setMovementEventCallFunc(
         [this](eng::Armature* a, eng::MovementEventType type, const std::string&) {
-          onStartAnimation(a, type);
+          if (type != eng::MovementEventType::COMPLETE) return;
+          if (a) a->removeFromParent();
+          startArmature = nullptr;
         });
     start->getAnimation()->play("fighting_start");
   } else {
     eng::log("FightMenu: the start animation cannot play; the battle starts at once");
     startArmature->removeFromParent();
     startArmature = nullptr;
-    startBattle();
   }
+  showEvents();
+  showPanels();
+  scheduleUpdate();
   return true;
 }
 
@@ -197,7 +165,7 @@ const kit::WidgetTable<FightMenu>& FightMenu::widgetTable() {
 
 void FightMenu::initLayout() {
   auto layer = eng::UILayer::create();
-  layer->setPosition(static_cast<float>(Ability::offsetX()), 0);
+  layer->setPosition(static_cast<float>(BattleEffects::offsetX()), 0);
   // The layer stays even without its layout, so that the battle runs and can end; the error
   // names the file and the widget and has been logged.
   uiLayerRef_ = layer;
@@ -228,53 +196,27 @@ void FightMenu::initLayout() {
   kit::onTap(x2Button, ended(&FightMenu::x2_ButtonCallback), {.lock = false, .click = false});
   kit::onTap(x3Button, ended(&FightMenu::x3_ButtonCallback), {.lock = false, .click = false});
   for (eng::Button* b : {x1Button, x2Button, x3Button}) b->setTouchEnabled(true);
-  int speed = Helper::speedUp() >= 1 && Helper::speedUp() <= 3 ? Helper::speedUp() : 1;
-  selectSpeed(speed);
 }
 
-void FightMenu::addFriends(const FightSetup& setup) {
-  if (!setup.team) return;
-  int flagLevel = setup.flagLevel;
-  for (auto& owned : *setup.team) {
-    int slot = owned->location;
-    if (slot == 0) continue;
-    // A slot outside 1..4 can only come from a damaged roster: such a creature could never act
-    // nor be struck, and the battle could never be lost.
-    if (slot < 1 || slot > 4) {
-      eng::log("FightMenu: creature \"%s\" holds team slot %d, not 1..4; it stays out",
-               owned->id.c_str(), slot);
-      continue;
+void FightMenu::addCreatures() {
+  friends = eng::make<BattleList>();
+  enemies = eng::make<BattleList>();
+  for (int i = 0; i < state_.count; ++i) {
+    const battle::Creature& c = state_.creatures[static_cast<size_t>(i)];
+    const int x = c.side == 0 ? 512 - 100 * c.home : 512 + 100 * c.home;
+    auto actor =
+        CreatureActor::create(i, battle::creatureId(state_, i), c.side, c.category, c.level, x);
+    actors_[static_cast<size_t>(i)] = actor;
+    if (actor->view) {
+      if (c.side == 0) {
+        addChild(actor->view, c.home);
+      } else {
+        addChild(actor->view);
+      }
     }
-    std::string home = std::to_string(slot);
-    std::string entry = "friend" + home + "_" + std::to_string(owned->category) + "_" +
-                        std::to_string(owned->level) + "_" + home + "_" +
-                        std::to_string(owned->addDamage) + "_" + std::to_string(owned->addHp) +
-                        "_" + std::to_string(owned->addSpeed) + "_0";
-    auto actor = CreatureActor::create(slot, entry, 0, 512 - 100 * slot, flagLevel);
-    actor->id = "friend" + home;
-    if (actor->view) addChild(actor->view, slot);
-    loadHead(actor.get());
-    friends->push_back(actor);
-    friendsAlive += 1;
-    if (HeadPanel* p = panelOf(actor.get()); p && p->panel) p->panel->setVisible(true);
-  }
-}
-
-void FightMenu::addEnemies() {
-  enemiesAlive = 0;
-  for (int s = 1; s <= 4; ++s) {
-    const LevelCreature* e = enemySlots_[s - 1].get();
-    if (!e || e->isEmpty) continue;
-    std::string home = std::to_string(s);
-    std::string entry = "enemy" + home + "_" + std::to_string(e->category) + "_" +
-                        std::to_string(e->level) + "_" + home + "_" + std::to_string(e->addDamage) +
-                        "_" + std::to_string(e->addHp) + "_" + std::to_string(e->addSpeed) + "_0";
-    auto actor = CreatureActor::create(s, entry, 1, 512 + 100 * s, 0);
-    if (actor->view) addChild(actor->view);
-    loadHead(actor.get());
-    enemies->push_back(actor);
-    enemiesAlive += 1;
-    if (HeadPanel* p = panelOf(actor.get()); p && p->panel) p->panel->setVisible(true);
+    (c.side == 0 ? friends : enemies)->push_back(actor);
+    loadHead(i);
+    if (HeadPanel* p = panelOf(i); p && p->panel) p->panel->setVisible(true);
   }
 }
 
@@ -288,10 +230,26 @@ void FightMenu::bindPanel(HeadPanel& p, const std::string& name) {
     p.debuff[i] = widgets_.get<eng::ImageView>(name + "/debuff_ImageView" + std::to_string(i + 1));
 }
 
-FightMenu::HeadPanel* FightMenu::panelOf(const CreatureActor* c) {
-  int slot = c->homeSlot();
-  if (slot < 1 || slot > 4) return nullptr;
-  return c->side == 0 ? &friendPanels_[slot - 1] : &enemyPanels_[slot - 1];
+CreatureActor* FightMenu::actorOf(int index) const {
+  if (index < 0 || index >= state_.count) return nullptr;
+  return actors_[static_cast<size_t>(index)].get();
+}
+
+eng::Node* FightMenu::viewOf(int index) const {
+  CreatureActor* a = actorOf(index);
+  return a ? a->view.get() : nullptr;
+}
+
+const battle::Creature& FightMenu::creature(const CreatureActor* c) const {
+  return state_.creatures[static_cast<size_t>(c ? c->index : 0)];
+}
+
+FightMenu::HeadPanel* FightMenu::panelOf(int index) {
+  if (index < 0 || index >= state_.count) return nullptr;
+  const battle::Creature& c = state_.creatures[static_cast<size_t>(index)];
+  if (c.home < 1 || c.home > 4) return nullptr;
+  return c.side == 0 ? &friendPanels_[static_cast<size_t>(c.home - 1)]
+                     : &enemyPanels_[static_cast<size_t>(c.home - 1)];
 }
 
 void FightMenu::initBackground() {
@@ -313,7 +271,7 @@ void FightMenu::initBackground() {
     auto deco = eng::Armature::create(name);
     deco->setPosition(win.width * 0.5f, win.height * 0.5f);
     addChild(deco);
-    if (playable(deco.get(), name)) deco->getAnimation()->play(name);
+    if (BattleEffects::playable(deco.get(), name)) deco->getAnimation()->play(name);
   }
 }
 
@@ -323,80 +281,160 @@ int FightMenu::chapterOf(int stage) {
   return n;
 }
 
-void FightMenu::onStartAnimation(eng::Armature* armature, eng::MovementEventType type) {
-  if (type != eng::MovementEventType::COMPLETE) return;
-  if (armature) armature->removeFromParent();
-  startArmature = nullptr;
-  // A battle given up before its start stays over.
-  if (isOver()) return;
-  startBattle();
-}
-
-void FightMenu::startBattle() {
-  int speed = Helper::speedUp() == 2 ? 2 : Helper::speedUp() == 3 ? 3 : 1;
-  scheduler().setTimeScale(static_cast<float>(speed));
-  selectSpeed(speed);
-  started_ = true;
-  emit(BattleEventKind::kStart, nullptr, speed);
-  scheduleUpdate();
-  countdown = kTimeLimit;
-  schedule([this](float dt) { secondUpdate(dt); }, 1.0f, kSecondKey);
-}
-
-void FightMenu::selectSpeed(int speed) {
-  speed_ = speed;
-  if (x1Button) x1Button->setEnabled(speed == 1);
-  if (x2Button) x2Button->setEnabled(speed == 2);
-  if (x3Button) x3Button->setEnabled(speed == 3);
-}
-
-int FightMenu::currentSpeed() const {
-  if (x1Button || x2Button || x3Button) {
-    if (x1Button && x1Button->isEnabled()) return 1;
-    if (x2Button && x2Button->isEnabled()) return 2;
-    if (x3Button && x3Button->isEnabled()) return 3;
-    return 0;
-  }
-  return speed_;
-}
-
-int FightMenu::tickAdvance() const { return currentSpeed(); }
-
 void FightMenu::update(float) {
-  checkDead();
-  if (friendsAlive < 1) {
-    stopClock();
-    fightTick = 0;
-    TimerHelper::fightTime() = 0;
-    finish(Outcome::kDefeat);
-    return;
-  }
-  if (enemiesAlive < 1) {
-    stopClock();
-    finish(Outcome::kVictory);
-    return;
-  }
-  if (attacking) return;
-  timeManager();
-  TimerHelper::fightTime() = fightTick;
-  fightTick += tickAdvance();
+  // One core step per frame the layer runs: a paused director pauses the battle.
+  battle::step(state_, events_);
+  showEvents();
+  TimerHelper::fightTime() = state_.fightTime;
+  scheduler().setTimeScale(state_.timeScale);
+  showPanels();
+  showCountdown();
 }
 
-void FightMenu::stopClock() {
-  unscheduleUpdate();
-  unschedule(kSecondKey);
-  unschedule(kAttackKey);
-  scheduler().setTimeScale(1.0f);
+void FightMenu::showEvents() { showEvents(events_); }
+
+void FightMenu::showEvents(battle::Events& events) {
+  // A handler may add events (none does today); index, not iterators.
+  for (size_t i = 0; i < events.size(); ++i) {
+    const battle::Event e = events[i];
+    if (onEvent_ && battle::isLogged(e.kind)) onEvent_(state_, e);
+    show(e);
+  }
+  events.clear();
 }
 
-void FightMenu::finish(Outcome outcome) {
-  outcome_ = outcome;
-  emit(BattleEventKind::kEnd, nullptr, fightTick, outcomeName(outcome));
-  if (!showResults_) return;
-  if (outcome == Outcome::kVictory) {
-    showVictory();
-  } else {
-    showDefeat();
+void FightMenu::placeHome(int index) {
+  eng::Node* view = viewOf(index);
+  if (!view) return;
+  const battle::Creature& c = state_.creatures[static_cast<size_t>(index)];
+  view->setPositionX(static_cast<float>(BattleEffects::slotX(c.home, c.side)));
+}
+
+void FightMenu::show(const battle::Event& e) {
+  CreatureActor* actor = actorOf(e.actor);
+  eng::Node* view = viewOf(e.actor);
+  switch (e.kind) {
+    case battle::EventKind::kMarker: {
+      marker_ = nullptr;
+      eng::RefPtr<eng::Armature> marker = eng::Armature::create("attack");
+      if (view && BattleEffects::playable(marker.get(), "attack")) {
+        marker->getAnimation()->setMovementEventCallFunc(&BattleEffects::removeWhenDone);
+        marker->getAnimation()->play("attack", 0);
+        marker->setPosition(0, view->getContentSize().height * 0.5f);
+        view->addChild(marker, 1);
+        marker_ = marker;
+      }
+      break;
+    }
+    case battle::EventKind::kMove: {
+      marker_ = nullptr;
+      if (!actor) break;
+      const std::string movement = actor->animationName() + "_attack";
+      if (eng::Armature* arm = actor->armature(); BattleEffects::playable(arm, movement))
+        arm->getAnimation()->play(movement, 0);
+      std::string sound = Helper::conventCase(Helper::creatureData(actor->category)
+                                                  ? Helper::creatureData(actor->category)->nameEn
+                                                  : std::string());
+      for (const char* cut : {"+", "1", "2", "3", "ex"}) Helper::string_replace(sound, cut, "");
+      Helper::soundManagerEffect("music/creature/" + sound + "Attack.mp3", Helper::isEffect());
+      break;
+    }
+    case battle::EventKind::kStrike:
+      if (actor) {
+        const std::string stand = actor->animationName() + "_stand";
+        if (eng::Armature* arm = actor->armature(); BattleEffects::playable(arm, stand))
+          arm->getAnimation()->play(stand);
+      }
+      break;
+    case battle::EventKind::kHome:
+    case battle::EventKind::kRevived:
+      placeHome(e.actor);
+      if (e.kind == battle::EventKind::kRevived) {
+        if (view) view->setVisible(true);
+        loadHead(e.actor);
+      }
+      break;
+    case battle::EventKind::kPush:
+      if (eng::Node* target = viewOf(e.target)) {
+        const int side = state_.creatures[static_cast<size_t>(e.target)].side;
+        target->setPositionX(static_cast<float>(BattleEffects::slotX(e.value, side)));
+      }
+      break;
+    case battle::EventKind::kHpShown: {
+      eng::Node* target = viewOf(e.target);
+      if (!target) break;
+      const battle::Creature& t = state_.creatures[static_cast<size_t>(e.target)];
+      if (e.flags & 1) {
+        BattleEffects::shake(target, t.side, t.alive() ? t.location : 0);
+        BattleEffects::hitEffect(target, t.side,
+                                 battle::hitEffectName(static_cast<battle::HitEffect>(e.effect)),
+                                 (e.flags & 2) != 0);
+      }
+      BattleEffects::floatingNumber(target, e.amount, e.value);
+      break;
+    }
+    case battle::EventKind::kSkill:
+      if (view && view->getParent())
+        BattleEffects::skillBanner(BattleEffects::skillName(e.species), view->getParent(),
+                                   actor->side, {0, e.list == 1 ? -100.0f : 0.0f})
+            ->getAnimation()
+            ->setMovementEventCallFunc(
+                [](eng::Armature* a, eng::MovementEventType type, const std::string&) {
+                  if (type == eng::MovementEventType::COMPLETE) BattleEffects::bannerDone(a);
+                });
+      break;
+    case battle::EventKind::kStealBlood:
+      BattleEffects::travellingParticles("Particles/fighting_stealblood.plist", viewOf(e.target),
+                                         view, 1.0f);
+      break;
+    case battle::EventKind::kDeath:
+      if (HeadPanel* p = panelOf(e.actor)) {
+        if (p->hp) p->hp->setPercent(0);
+        if (p->speed) p->speed->setPercent(0);
+        if (p->head) p->head->loadTexture("f_dead.png", eng::TextureResType::Plist);
+        for (auto* icon : p->debuff)
+          if (icon) icon->setVisible(false);
+        p->shownMarkCount = -1;
+      }
+      if (view) view->setVisible(false);
+      break;
+    case battle::EventKind::kDrop:
+      dropList += e.drop >= 0 ? std::to_string(e.drop) + "_" : std::string("empty_");
+      if (e.drop >= 0 && view) {
+        auto drop = eng::Armature::create("drop");
+        drop->setPosition(view->getPositionX(), 240);
+        addChild(drop);
+        drop->getAnimation()->setMovementEventCallFunc(
+            [](eng::Armature* a, eng::MovementEventType type, const std::string& id) {
+              if (type == eng::MovementEventType::COMPLETE && id == "drop" &&
+                  BattleEffects::playable(a, "drop_replay")) {
+                a->getAnimation()->play("drop_replay");
+              }
+            });
+        if (BattleEffects::playable(drop.get(), "drop")) drop->getAnimation()->play("drop");
+      }
+      break;
+    case battle::EventKind::kSpeed:
+      selectSpeed(e.value);
+      Helper::speedUp() = e.value;
+      break;
+    case battle::EventKind::kStart:
+      selectSpeed(e.value);
+      break;
+    case battle::EventKind::kEnd:
+      marker_ = nullptr;
+      TimerHelper::fightTime() = state_.fightTime;
+      scheduler().setTimeScale(state_.timeScale);
+      showCountdown();
+      if (!showResults_) break;
+      if (state_.outcome == Outcome::kVictory) {
+        showVictory();
+      } else {
+        showDefeat();
+      }
+      break;
+    default:
+      break;
   }
 }
 
@@ -414,328 +452,113 @@ void FightMenu::showVictory() {
   menu->initAnimation(friends.get(), enemies.get(), dropList);
 }
 
-void FightMenu::timeManager() {
-  BattleList* lists[2] = {friends.get(), enemies.get()};
-  for (int side = 0; side < 2; ++side) {
-    BattleList* list = lists[side];
-    for (size_t i = 0; i < list->size(); ++i) {
-      CreatureActor* c = list->at(i);
-      if (c->location > 4) continue;
-      initHeadHpPanel(c);
-      initHeadSpeedPanel(c);
-      // A creature at 0 hp never acts, though its death is only counted when its team is next
-      // attacked (one death per frame).
-      if (c->hp <= 0) continue;
-      double due = c->turn * c->interval + c->delay + c->clockBase;
-      if (static_cast<double>(fightTick) > due) {
-        c->clockBase += c->delay;
-        c->turn += 1;
-        c->acting = true;
-        emit(BattleEventKind::kAct, c, c->turn - 1, {}, {}, fightTick);
-        attack(lists[1 - side], c);
-        return;
+void FightMenu::selectSpeed(int speed) {
+  if (x1Button) x1Button->setEnabled(speed == 1);
+  if (x2Button) x2Button->setEnabled(speed == 2);
+  if (x3Button) x3Button->setEnabled(speed == 3);
+}
+
+void FightMenu::loadHead(int index) {
+  HeadPanel* p = panelOf(index);
+  if (!p || !p->head) return;
+  const battle::Creature& c = state_.creatures[static_cast<size_t>(index)];
+  std::string picture = c.category < 0 ? std::string("head_none.png")
+                                       : "head_" + BattleEffects::skillName(c.category) +
+                                             (c.side == 0 ? ".png" : "_L.png");
+  p->head->loadTexture(picture, eng::TextureResType::Plist);
+}
+
+void FightMenu::showPanels() {
+  // The bars only move while the clock runs, as the turn loop refreshed them.
+  const bool running = state_.started && state_.outcome == Outcome::kNone;
+  for (int i = 0; i < state_.count; ++i) {
+    const battle::Creature& c = state_.creatures[static_cast<size_t>(i)];
+    if (c.location > 4) continue;
+    HeadPanel* p = panelOf(i);
+    if (!p) continue;
+    if (p->hp && c.maxHp > 0) {
+      float ratio = static_cast<float>(c.hp) / static_cast<float>(c.maxHp);
+      p->hp->setPercent(static_cast<float>(static_cast<int>(ratio * 100)));
+    }
+    if (p->name && p->shownNameOf != c.category) {
+      if (const CreatureBaseData* data = Helper::creatureData(c.category)) {
+        p->name->setText(Helper::a2u(data->name));
+        p->shownNameOf = c.category;
+      }
+    }
+    if (running && p->speed) {
+      float start = static_cast<float>((c.turn - 1) * c.interval + c.clockBase);
+      float progress = static_cast<float>(state_.fightTime) - start;
+      float span = static_cast<float>(c.interval + c.delay);
+      if (span != 0) {
+        float percent = clampPercent(progress / span * 100);
+        p->speed->setPercent(static_cast<float>(static_cast<int>(percent)));
+      }
+    }
+    const int shown = std::min<int>(c.markCount, 3);
+    bool same = p->shownMarkCount == shown;
+    for (int m = 0; same && m < shown; ++m)
+      same = p->shownMarks[static_cast<size_t>(m)] == c.marks[static_cast<size_t>(m)];
+    if (same) continue;
+    p->shownMarkCount = shown;
+    for (int m = 0; m < 3; ++m) {
+      eng::ImageView* icon = p->debuff[static_cast<size_t>(m)];
+      p->shownMarks[static_cast<size_t>(m)] = m < shown ? c.marks[static_cast<size_t>(m)] : -1;
+      if (!icon) continue;
+      if (m < shown) {
+        std::string picture =
+            "ability_" + BattleEffects::skillName(c.marks[static_cast<size_t>(m)]) + ".png";
+        if (icon->getTexture() != picture) icon->loadTexture(picture, eng::TextureResType::Plist);
+        icon->setVisible(true);
+      } else {
+        icon->setVisible(false);
       }
     }
   }
 }
 
-void FightMenu::attack(BattleList* targets, CreatureActor* creature) {
-  if (creature->location > 4) return;
-  attacking = true;
-  Helper::sortArray(targets);
-  returnHome(creature);
-  attacker = creature;
-  targetList = targets;
-
-  eng::RefPtr<eng::Armature> marker = eng::Armature::create("attack");
-  attackMarker = marker;
-  phase_ = AttackPhase::kMarker;
-  if (creature->view && playable(marker.get(), "attack")) {
-    marker->getAnimation()->setMovementEventCallFunc(&AttackActor::movementEventCallFunc);
-    marker->getAnimation()->play("attack", 0);
-    marker->setPosition(0, creature->view->getContentSize().height * 0.5f);
-    creature->view->addChild(marker, 1);
+void FightMenu::showCountdown() {
+  if (!timeLabel || shownCountdown_ == state_.countdown) return;
+  // The label counts down from the first second on; the full 300 is the layout's own text.
+  if (shownCountdown_ < 0 && state_.countdown == kTimeLimit) {
+    shownCountdown_ = state_.countdown;
+    return;
+  }
+  shownCountdown_ = state_.countdown;
+  if (state_.countdown > 0) {
+    int minutes = static_cast<int>(state_.countdown / 60.0);
+    int seconds = state_.countdown - 60 * minutes;
+    timeLabel->setText(Helper::timeFormat(minutes, seconds));
   } else {
-    eng::log("FightMenu: the attack marker cannot play; the attack goes on at once");
-    attackMarker = nullptr;
-  }
-  schedule([this](float dt) { attackUpdate(dt); }, 0, kAttackKey);
-}
-
-void FightMenu::returnHome(CreatureActor* c) {
-  int home = c->homeSlot();
-  c->location = home;
-  if (c->view) {
-    c->view->setPositionX(
-        static_cast<float>(Ability::offsetX() + 512 + home * (c->side == 0 ? -100 : 100)));
+    timeLabel->setText("00:00");
   }
 }
 
-void FightMenu::attackUpdate(float) {
-  if (!attacker || phase_ == AttackPhase::kNone) {
-    unschedule(kAttackKey);
-    return;
-  }
-  if (phase_ == AttackPhase::kMarker) {
-    if (attackMarker && !attackMarker->getAnimation()->isComplete()) return;
-    attackView_ = attacker->view;
-    attackArmature_ = attacker->armature();
-    eng::Armature* arm = attackArmature_;
-    attackMovement_ = attacker->animationName() + "_attack";
-    attackMarker = nullptr;
-    phase_ = AttackPhase::kMovement;
-    if (playable(arm, attackMovement_)) {
-      arm->getAnimation()->play(attackMovement_, 0);
-    } else {
-      arm = nullptr;
-    }
-    std::string sound = Helper::conventCase(Helper::creatureData(attacker->category)
-                                                ? Helper::creatureData(attacker->category)->nameEn
-                                                : std::string());
-    for (const char* cut : {"+", "1", "2", "3", "ex"}) Helper::string_replace(sound, cut, "");
-    Helper::soundManagerEffect("music/creature/" + sound + "Attack.mp3", Helper::isEffect());
-    return;
-  }
-  if (!(attackView_ == attacker->view)) {
-    attackView_ = attacker->view;
-    attackArmature_ = attacker->armature();
-  }
-  eng::Armature* arm = attackArmature_;
-  if (arm && arm->getAnimation()->getCurrentMovementID() == attackMovement_ &&
-      !arm->getAnimation()->isComplete()) {
-    return;
-  }
-  resolveAttack();
-}
-
-void FightMenu::resolveAttack() {
-  CreatureActor* c = attacker;
-  eng::Armature* arm = c->armature();
-  std::string name = c->animationName();
-  if (playable(arm, name + "_stand")) arm->getAnimation()->play(name + "_stand");
-  BattleList* own = c->side == 1 ? enemies.get() : friends.get();
-  emit(BattleEventKind::kStrike, c, 0, {}, targetList == friends.get() ? "friends" : "enemies");
-  // The ability may hurt the attacker itself; keep it alive through the strike.
-  eng::RefPtr<CreatureActor> keep(c);
-  if (eng::RefPtr<Ability> ability = c->ability) {
-    ability->attackCreature(targetList);
-    ability->cureHpCreature(own);
-  }
-  returnHome(c);
-  attacking = false;
-  phase_ = AttackPhase::kNone;
-  attackView_ = nullptr;
-  attackArmature_ = nullptr;
-  unschedule(kAttackKey);
-}
-
-void FightMenu::checkDead() {
-  if (!targetList) return;
-  CreatureActor* dead = nullptr;
-  for (auto& c : *targetList) {
-    if (c->hp < 1 && c->location != BaseActor::kDeadLocation) {
-      dead = c.get();
-      break;
-    }
-  }
-  if (!dead) return;
-  dead->location = BaseActor::kDeadLocation;
-  if (HeadPanel* p = panelOf(dead)) {
-    if (p->hp) p->hp->setPercent(0);
-    if (p->speed) p->speed->setPercent(0);
-    if (p->head) p->head->loadTexture("f_dead.png", eng::TextureResType::Plist);
-    for (auto* icon : p->debuff) {
-      if (icon) icon->setVisible(false);
-    }
-    p->debuffsShown = false;
-  }
-  if (dead->view) dead->view->setVisible(false);
-  emit(BattleEventKind::kDeath, dead);
-  if (dead->side == 1) {
-    std::string digits = dead->id.substr(dead->id.rfind("enemy") == 0 ? 5 : 0);
-    int slot = std::atoi(digits.c_str());
-    std::string reward = getCreatureReward(slot);
-    if (reward != "empty_" && dead->view) {
-      auto drop = eng::Armature::create("drop");
-      drop->setPosition(dead->view->getPositionX(), 240);
-      addChild(drop);
-      drop->getAnimation()->setMovementEventCallFunc(
-          [](eng::Armature* a, eng::MovementEventType type, const std::string& id) {
-            if (type == eng::MovementEventType::COMPLETE && id == "drop" &&
-                playable(a, "drop_replay")) {
-              a->getAnimation()->play("drop_replay");
-            }
-          });
-      if (playable(drop.get(), "drop")) drop->getAnimation()->play("drop");
-    }
-    dropList += reward;
-    enemiesAlive -= 1;
-    emit(BattleEventKind::kDrop, dead, 0, reward);
-  } else {
-    friendsAlive -= 1;
-  }
-}
-
-std::string FightMenu::getCreatureReward(int slot) {
-  const LevelCreature* e = enemySlot(slot);
-  if (e && e->category >= 0 && checkRewardPercent(e->dropChance)) {
-    return std::to_string(e->category) + "_";
-  }
-  return "empty_";
-}
-
-bool FightMenu::checkRewardPercent(float p) {
-  // p x 100 in single precision is a hair off the whole percent a chance stands for (0.3f x 100
-  // is 30.000002, which would win 31 draws in 100): a whole percent counts as exactly that.
-  double wanted = static_cast<double>(p) * 100;
-  double whole = std::round(wanted);
-  if (std::fabs(wanted - whole) < 1e-4) wanted = whole;
-  return wanted > Helper::getRandom(100);
-}
-
-LevelCreature* FightMenu::enemySlot(int slot) const {
-  if (slot < 1 || slot > 4) return nullptr;
-  return enemySlots_[slot - 1].get();
-}
-
-void FightMenu::checkBuff(BattleList* list, int species) {
-  switch (species) {
-    case 52:
-    case 53:
-    case 54:
-    case 55:
-      buff(list, 0.02, 0.02, 0.02);
-      break;
-    case 56:
-      buff(list, 0, 0, 0.04);
-      break;
-    case 57:
-      buff(list, 0, 0, 0.06);
-      break;
-    case 58:
-      buff(list, 0, 0, 0.08);
-      break;
-    case 59:
-      buff(list, 0, 0, 0.1);
-      break;
-    case 64:
-      buff(list, 0, 0.1, 0);
-      break;
-    case 65:
-      buff(list, 0, 0.15, 0);
-      break;
-    case 66:
-      buff(list, 0, 0.2, 0);
-      break;
-    case 67:
-      buff(list, 0, 0.25, 0);
-      break;
-    default:
-      break;
-  }
-}
-
-void FightMenu::buff(BattleList* list, double speedK, double hpK, double attackK) {
-  for (auto& c : *list) {
-    c->interval = c->interval - c->interval * speedK;
-    c->attack = static_cast<int>(c->attack + c->attack * attackK);
-    c->maxHp = static_cast<int>(c->hp + c->hp * hpK);
-    c->setHp(static_cast<int>(c->hp + c->hp * hpK));
-  }
-}
-
-void FightMenu::loadHead(CreatureActor* c) {
-  HeadPanel* p = panelOf(c);
-  if (!p || !p->head) return;
-  std::string picture = c->category < 0 ? std::string("head_none.png")
-                                        : "head_" + Ability::skillName(c->category) +
-                                              (c->side == 0 ? ".png" : "_L.png");
-  p->head->loadTexture(picture, eng::TextureResType::Plist);
-}
-
-void FightMenu::initHeadHpPanel(CreatureActor* c) {
-  if (c->location > 4) return;
-  HeadPanel* p = panelOf(c);
-  if (!p) return;
-  if (p->hp && c->maxHp > 0) {
-    float ratio = static_cast<float>(c->hp) / static_cast<float>(c->maxHp);
-    p->hp->setPercent(static_cast<float>(static_cast<int>(ratio * 100)));
-  }
-  if (p->name && p->shownNameOf != c->category) {
-    if (const CreatureBaseData* data = Helper::creatureData(c->category)) {
-      p->name->setText(Helper::a2u(data->name));
-      p->shownNameOf = c->category;
-    }
-  }
-  if (p->debuffsShown && p->shownDebuffs == c->debuffs) return;
-  p->shownDebuffs = c->debuffs;
-  p->debuffsShown = true;
-  std::vector<std::string> marks = Helper::splitString(c->debuffs, "_");
-  for (size_t i = 0; i < 3; ++i) {
-    eng::ImageView* icon = p->debuff[i];
-    if (!icon) continue;
-    if (i < marks.size()) {
-      std::string picture = "ability_" + Ability::skillName(std::atoi(marks[i].c_str())) + ".png";
-      if (icon->getTexture() != picture) icon->loadTexture(picture, eng::TextureResType::Plist);
-      icon->setVisible(true);
-    } else {
-      icon->setVisible(false);
-    }
-  }
-}
-
-void FightMenu::initHeadSpeedPanel(CreatureActor* c) {
-  if (c->location > 4) return;
-  HeadPanel* p = panelOf(c);
-  if (!p || !p->speed) return;
-  float start = static_cast<float>((c->turn - 1) * c->interval + c->clockBase);
-  float progress = static_cast<float>(TimerHelper::fightTime()) - start;
-  float span = static_cast<float>(c->interval + c->delay);
-  if (span == 0) return;
-  float percent = clampPercent(progress / span * 100);
-  p->speed->setPercent(static_cast<float>(static_cast<int>(percent)));
-}
-
-void FightMenu::secondUpdate(float) {
-  countdown -= 1;
-  if (countdown > 0) {
-    int minutes = static_cast<int>(countdown / 60.0);
-    int seconds = countdown - 60 * minutes;
-    if (timeLabel) timeLabel->setText(Helper::timeFormat(minutes, seconds));
-    return;
-  }
-  if (timeLabel) timeLabel->setText("00:00");
-  stopClock();
-  fightTick = 0;
-  TimerHelper::fightTime() = 0;
-  finish(Outcome::kTimeout);
+void FightMenu::afterInput() {
+  showEvents();
+  TimerHelper::fightTime() = state_.fightTime;
+  scheduler().setTimeScale(state_.timeScale);
 }
 
 void FightMenu::x1_ButtonCallback(eng::Ref*, eng::TouchEventType type) {
   if (type != eng::TouchEventType::Ended) return;
   Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
-  scheduler().setTimeScale(2.0f);
-  selectSpeed(2);
-  Helper::speedUp() = 2;
-  emit(BattleEventKind::kSpeed, nullptr, 2);
+  if (state_.speed == 1) battle::tapSpeed(state_, events_);
+  afterInput();
 }
 
 void FightMenu::x2_ButtonCallback(eng::Ref*, eng::TouchEventType type) {
   if (type != eng::TouchEventType::Ended) return;
   Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
-  scheduler().setTimeScale(3.0f);
-  selectSpeed(3);
-  Helper::speedUp() = 3;
-  emit(BattleEventKind::kSpeed, nullptr, 3);
+  if (state_.speed == 2) battle::tapSpeed(state_, events_);
+  afterInput();
 }
 
 void FightMenu::x3_ButtonCallback(eng::Ref*, eng::TouchEventType type) {
   if (type != eng::TouchEventType::Ended) return;
   Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
-  scheduler().setTimeScale(1.0f);
-  selectSpeed(1);
-  Helper::speedUp() = 1;
-  emit(BattleEventKind::kSpeed, nullptr, 1);
+  if (state_.speed == 3) battle::tapSpeed(state_, events_);
+  afterInput();
 }
 
 void FightMenu::surrenderCallback(eng::Ref*, eng::TouchEventType type) {
@@ -743,11 +566,8 @@ void FightMenu::surrenderCallback(eng::Ref*, eng::TouchEventType type) {
   // Once a results menu is up the battle is over; a late tap must not end it twice.
   if (isOver()) return;
   Helper::soundManagerEffect("music/menu/click.mp3", Helper::isEffect());
-  emit(BattleEventKind::kSurrender);
-  stopClock();
-  fightTick = 0;
-  TimerHelper::fightTime() = 0;
-  finish(Outcome::kSurrender);
+  battle::surrender(state_, events_);
+  afterInput();
 }
 
 bool FightMenu::setSpeed(int speed) {
@@ -770,40 +590,14 @@ bool FightMenu::setSpeed(int speed) {
 
 void FightMenu::surrender() { surrenderCallback(surrenderButton, eng::TouchEventType::Ended); }
 
-uint64_t FightMenu::frame() const { return eng::Director::shared().getTotalFrames() - startFrame_; }
+LevelCreature* FightMenu::enemySlot(int slot) const {
+  if (slot < 1 || slot > 4) return nullptr;
+  return enemySlots_[static_cast<size_t>(slot - 1)].get();
+}
 
 void FightMenu::reviveTeam() {
-  countdown = kTimeLimit;
-  for (auto& c : *friends) {
-    c->setHp(c->maxHp);
-    if (c->view) c->view->setVisible(true);
-    c->debuffs.clear();
-    returnHome(c.get());
-    loadHead(c.get());
-    c->clockBase = 0;
-    c->delay = 0;
-    c->turn = 1;
-  }
-  friendsAlive = static_cast<int>(friends->size());
-  for (auto& c : *enemies) {
-    c->clockBase = 0;
-    c->delay = 0;
-    c->turn = 1;
-  }
-  outcome_ = Outcome::kNone;
-  emit(BattleEventKind::kRevive, nullptr, LostMenu::countRevives(reviveMarks));
-  if (!started_) {
-    // Given up during the start animation: the clock never ran, so the paid revive starts it
-    // (or the animation's end will, if it is still playing).
-    if (!startArmature) startBattle();
-    return;
-  }
-  if (started_) {
-    scheduleUpdate();
-    schedule([this](float dt) { secondUpdate(dt); }, 1.0f, kSecondKey);
-    schedule([this](float dt) { attackUpdate(dt); }, 0, kAttackKey);
-    scheduler().setTimeScale(static_cast<float>(currentSpeed() > 0 ? currentSpeed() : 1));
-  }
+  battle::revive(state_, events_);
+  afterInput();
 }
 
 void FightMenu::onExit() {
@@ -814,23 +608,14 @@ void FightMenu::onExit() {
 void FightMenu::dispose() {
   if (disposed_) return;
   disposed_ = true;
-  if (friends) {
-    for (auto& c : *friends) c->cancelSpeedRecover();
-  }
-  if (enemies) {
-    for (auto& c : *enemies) c->cancelSpeedRecover();
-  }
   for (auto& p : enemyPanels_) {
     if (p.panel) p.panel->setVisible(false);
   }
   unscheduleAllCallbacks();
   if (eng::Director* d = eng::Director::current()) d->getScheduler().setTimeScale(1.0f);
   if (surrenderButton) surrenderButton->setEnabled(false);
-  attacker = nullptr;
-  targetList = nullptr;
-  attackMarker = nullptr;
-  attackView_ = nullptr;
-  attackArmature_ = nullptr;
+  marker_ = nullptr;
+  actors_ = {};
   friends = nullptr;
   enemies = nullptr;
   removeAllChildren();

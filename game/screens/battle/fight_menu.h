@@ -1,27 +1,26 @@
 #pragma once
-// The campaign battle. The player's team fights the stage's enemy slots on a speed clock: every
-// frame the clock advances 1, 2 or 3 ticks, the first creature whose action has fallen due
-// strikes through its ability, the dead are counted one per frame, and the battle ends in
-// victory, defeat, surrender or a time-out after 300 scheduler seconds.
-//
-// Frame order (update): death check over targetList; defeat; victory; nothing more while an
-// attack plays; the clock step; fightTime := fightTick; fightTick += speed. The attack's
-// completion is checked every frame after the update, so an attack resolves in the frame its
-// attacker's movement completes and its dead are counted from the next frame on.
+// The campaign battle on screen. The rules live in the battle core (game/rules/battle): this
+// layer builds the core's state from the team and the stage, steps it once per frame at the
+// director's time scale, and shows what its events report (the attack marker and movements,
+// shakes, hit effects, banners, floating numbers, sounds, deaths and drops) and what its state
+// holds (the head panels, the countdown). The speed buttons, surrender and revives are the
+// core's inputs; the results menus follow its outcome.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/armature.h"
 #include "engine/core/scene.h"
 #include "engine/ui/widget.h"
+#include "game/rules/battle/battle_core.h"
 #include "game/screens/battle/battle_list.h"
 #include "game/screens/battle/fight_setup.h"
 #include "game/screens/battle/lost_menu.h"
 #include "game/screens/kit/screen_kit.h"
 
-class CreatureActor;
 namespace eng {
 class UILayer;
 class Button;
@@ -34,11 +33,11 @@ class LabelBMFont;
 class FightMenu : public eng::Layer, public RevivableBattle {
  public:
   static constexpr const char* kScreen = "FightMenu";
-  static constexpr int kTimeLimit = 300;
+  static constexpr int kTimeLimit = battle::kTimeLimit;
   static constexpr int kResultsZ = 1000;
 
-  enum class Outcome { kNone, kVictory, kDefeat, kTimeout, kSurrender };
-  static const char* outcomeName(Outcome o);
+  using Outcome = battle::Outcome;
+  static const char* outcomeName(Outcome o) { return battle::outcomeName(o); }
 
   // A new scene holding a new battle: the stored profile's team against Helper::currentLevel().
   static eng::RefPtr<eng::Scene> scene();
@@ -51,10 +50,8 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   bool init(const FightSetup& setup);
 
   // --- Entered from the engine ----------------------------------------------------------------
+  // Steps the core up to the director's frame and shows what happened.
   void update(float dt) override;
-  void secondUpdate(float dt);
-  // The per-frame check of the attack in progress.
-  void attackUpdate(float dt);
   // The widgets the battle binds from its layout (the asset check reads the same table).
   static const kit::WidgetTable<FightMenu>& widgetTable();
 
@@ -64,18 +61,6 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   void surrenderCallback(eng::Ref* sender, eng::TouchEventType type);
   void onExit() override;
 
-  // --- The turn loop --------------------------------------------------------------------------
-  void timeManager();
-  void attack(BattleList* targets, CreatureActor* creature);
-  void checkDead();
-  std::string getCreatureReward(int slot);
-  static bool checkRewardPercent(float p);
-  // The team aura of `species` over `list`, if it has one.
-  static void checkBuff(BattleList* list, int species);
-  static void buff(BattleList* list, double speedK, double hpK, double attackK);
-  void loadHead(CreatureActor* creature);
-  void initHeadHpPanel(CreatureActor* creature);
-  void initHeadSpeedPanel(CreatureActor* creature);
   // Chapter of a stage number (1 to 12).
   static int chapterOf(int stage);
 
@@ -87,29 +72,31 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   // Taps the speed button until the speed is `speed` (1..3); false when it is not one.
   bool setSpeed(int speed);
   // The speed the enabled button shows.
-  int currentSpeed() const;
+  int currentSpeed() const { return state_.speed; }
   void surrender();
-  Outcome getOutcome() const { return outcome_; }
-  bool isStarted() const { return started_; }
-  bool isOver() const { return outcome_ != Outcome::kNone; }
-  // Frames since the battle was created.
-  uint64_t frame() const;
+  Outcome getOutcome() const { return state_.outcome; }
+  bool isStarted() const { return state_.started; }
+  bool isOver() const { return state_.outcome != Outcome::kNone; }
+  // Frames the battle has run since it was created.
+  uint64_t frame() const { return state_.frame; }
   // Enemy slot records the battle fights (slot 1..4; null for an empty slot).
   LevelCreature* enemySlot(int slot) const;
   eng::UILayer* getUILayer() const { return uiLayer; }
+  // The battle itself. Changing it between frames is for tests that set up a situation.
+  const battle::State& core() const { return state_; }
+  battle::State& core() { return state_; }
+  // The creature of the core behind a battlefield record.
+  const battle::Creature& creature(const CreatureActor* c) const;
+  // Shows events of the core appended outside a step (a test's own operations on core()) and
+  // clears them.
+  void showEvents(battle::Events& events);
 
-  // --- State (names as the rules give them) -----------------------------------------------------
+  // --- What is shown (names as the rules give them) ---------------------------------------------
+  // The battlefield records in the core's order within each team: the player's in roster order,
+  // the enemies in slot order.
   eng::RefPtr<BattleList> friends;
   eng::RefPtr<BattleList> enemies;
-  int friendsAlive = 0;
-  int enemiesAlive = 0;
-  int fightTick = 0;
-  int countdown = kTimeLimit;
-  CreatureActor* attacker = nullptr;
-  BattleList* targetList = nullptr;
-  bool attacking = false;
-  std::string dropList;
-  eng::RefPtr<eng::Armature> attackMarker;  // held so its completion can be read once it is gone
+  std::string dropList;  // one piece per counted enemy death: "12_" or "empty_"
   eng::Armature* startArmature = nullptr;
   std::string reviveMarks;
 
@@ -130,44 +117,45 @@ class FightMenu : public eng::Layer, public RevivableBattle {
     eng::Label* name = nullptr;
     std::array<eng::ImageView*, 3> debuff{};
     // What the panel shows, so that an unchanged value is not set again every frame.
-    std::string shownDebuffs;
-    bool debuffsShown = false;
+    std::array<int, 3> shownMarks{-1, -1, -1};
+    int shownMarkCount = -1;
     int shownNameOf = -1000;  // species whose name the panel shows
   };
-  enum class AttackPhase { kNone, kMarker, kMovement };
 
   void initLayout();
   void initBackground();
-  void addFriends(const FightSetup& setup);
-  void addEnemies();
-  void startBattle();
-  void onStartAnimation(eng::Armature* armature, eng::MovementEventType type);
-  void finish(Outcome outcome);
-  void stopClock();
+  void addCreatures();
+  void showEvents();
+  void show(const battle::Event& e);
   void showDefeat();
   void showVictory();
   void selectSpeed(int speed);
-  int tickAdvance() const;
-  void resolveAttack();
-  void returnHome(CreatureActor* creature);
+  void afterInput();
+  void showPanels();
+  void showCountdown();
+  void loadHead(int index);
+  void placeHome(int index);
   void dispose();
-  HeadPanel* panelOf(const CreatureActor* creature);
+  CreatureActor* actorOf(int index) const;
+  eng::Node* viewOf(int index) const;
+  HeadPanel* panelOf(int index);
   void bindPanel(HeadPanel& panel, const std::string& name);
 
   int stage_ = 1;
   std::array<eng::RefPtr<LevelCreature>, 4> enemySlots_;
   eng::RefPtr<eng::UILayer> uiLayerRef_;
   bool showResults_ = true;
-  int speed_ = 1;
-  bool started_ = false;
   bool disposed_ = false;
-  Outcome outcome_ = Outcome::kNone;
-  AttackPhase phase_ = AttackPhase::kNone;
-  std::string attackMovement_;  // the attacker's "_attack" movement, set when it starts
-  // The attacker's view as an armature, looked up once per attack: polled on every frame.
-  eng::RefPtr<eng::Node> attackView_;
-  eng::Armature* attackArmature_ = nullptr;
-  uint64_t startFrame_ = 0;
+  int shownCountdown_ = -1;
+
+  std::vector<battle::SpeciesStats> species_;
+  battle::Timing timing_;
+  battle::State state_;
+  battle::Events events_;
+  std::function<void(const battle::State&, const battle::Event&)> onEvent_;
+  std::array<eng::RefPtr<CreatureActor>, battle::kCreatures> actors_;
+  eng::RefPtr<eng::Armature> marker_;  // the attack marker over the attacker
+
   kit::Bound widgets_;
   std::array<HeadPanel, 4> friendPanels_;
   std::array<HeadPanel, 4> enemyPanels_;

@@ -4,6 +4,51 @@
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
 
+battle::Setup FightSetup::core(uint64_t seed, int speed,
+                               const std::vector<battle::SpeciesStats>* species,
+                               const battle::Timing* timing) const {
+  battle::Setup cs;
+  cs.seed = seed;
+  cs.speed = speed;
+  cs.species = species;
+  cs.timing = timing;
+  if (team) {
+    for (const auto& c : team->items()) {
+      // A slot outside 1..4 can only come from a damaged roster: such a creature could never
+      // act nor be struck, and the battle could never be lost.
+      if (c->location < 1 || c->location > 4) continue;
+      battle::CreatureSpec spec;
+      spec.slot = c->location;
+      spec.category = c->category;
+      spec.level = c->level;
+      spec.addDamage = c->addDamage;
+      spec.addHp = c->addHp;
+      spec.addSpeed = c->addSpeed;
+      cs.friends.push_back(spec);
+    }
+  }
+  const LevelBaseData* level = customEnemies ? nullptr : Helper::levelData(stage);
+  for (int slot = 1; slot <= 4; ++slot) {
+    const LevelCreature* e = customEnemies ? enemies[static_cast<size_t>(slot - 1)].get()
+                                           : (level ? level->enemy(slot) : nullptr);
+    if (!e || e->isEmpty) continue;
+    battle::CreatureSpec spec;
+    spec.slot = slot;
+    spec.category = e->category;
+    spec.level = e->level;
+    spec.addDamage = e->addDamage;
+    spec.addHp = e->addHp;
+    spec.addSpeed = e->addSpeed;
+    spec.dropCategory = e->category;
+    spec.dropChance = e->dropChance;
+    cs.enemies.push_back(spec);
+  }
+  const BuildingBaseData* flag = Helper::buildingData(flagLevel + 11);
+  cs.hasFlagRow = flag != nullptr;
+  cs.flagBonus = flag ? flag->value : 0;
+  return cs;
+}
+
 FightSetup FightSetup::fromProfile() {
   FightSetup s;
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
@@ -17,6 +62,8 @@ bool FightSetup::fromRecord(const BattleSetup& record, FightSetup& out, std::str
   FightSetup s;
   s.stage = record.stage;
   s.flagLevel = record.flagLevel;
+  s.hasSeed = true;
+  s.seed = record.seed;
   if (!record.enemies.empty()) {
     s.customEnemies = true;
     std::vector<std::string> texts = Helper::splitString(record.enemies, ";");

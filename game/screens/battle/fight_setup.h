@@ -4,11 +4,15 @@
 // simulator and tests give them directly.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "game/model/owned_creature.h"
 #include "game/model/records.h"
+#include "game/rules/battle/battle_core.h"
 
 struct BattleSetup;
 
@@ -24,6 +28,17 @@ struct FightSetup {
   bool showResults = true;
   // Whether hits and heals show floating numbers (decoration only: no rule reads them).
   bool floatingNumbers = true;
+  // The battle's seed; without one the battle draws it from the game's shared source.
+  bool hasSeed = false;
+  uint64_t seed = 1;
+  // Every logged event of the battle as it happens (records, the simulator, tests).
+  std::function<void(const battle::State&, const battle::Event&)> onEvent;
+
+  // The battle core's set-up: the team members in slots 1..4 in roster order, the occupied
+  // enemy slots (the stage's unless customEnemies), the flag bonus. `species` and `timing`
+  // must outlive the battle.
+  battle::Setup core(uint64_t seed, int speed, const std::vector<battle::SpeciesStats>* species,
+                     const battle::Timing* timing) const;
 
   // The stored profile's roster and flag level, and the stage Helper::currentLevel().
   static FightSetup fromProfile();

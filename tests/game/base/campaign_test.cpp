@@ -80,7 +80,10 @@ TEST_F(CampaignTest, AStageTapShowsItsDetail) {
 }
 
 TEST_F(CampaignTest, TheFightPaysItsEnergyOnceAndStartsTheBattle) {
-  storeProfile([](UserProfile& p) { p.energy = 4; });
+  const LevelBaseData* one = Helper::levelData(1);
+  ASSERT_NE(one, nullptr);
+  const int cost = one->energyCost;  // exactly the cost is enough
+  storeProfile([cost](UserProfile& p) { p.energy = cost; });
   open<NewLevel>(NewLevel::scene());
   ASSERT_TRUE(driver->tapWidget("fight_Button"));
   // The button is locked after the first tap, so a second one cannot reach it.

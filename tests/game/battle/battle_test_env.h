@@ -14,9 +14,10 @@
 #include "engine/services/file_utils.h"
 #include "engine/services/random.h"
 #include "engine/testing/test_driver.h"
-#include "game/screens/battle/abilities.h"
-#include "game/screens/battle/battle_events.h"
+#include "game/rules/battle/battle_core.h"
+#include "game/rules/battle/battle_ops.h"
 #include "game/screens/battle/creature_actor.h"
+#include "game/screens/battle/fight_setup.h"
 #include "game/screens/ui/tutorial_helper.h"
 #include "game/services/helper.h"
 #include "game/services/timer_helper.h"
@@ -53,7 +54,7 @@ inline eng::RefPtr<eng::RefArray<BuildingBaseData>> buildingTable() {
   return table;
 }
 
-// Chance values that make every roll certain: getRandomPoint(p) is r <= p with r in {0, 1}.
+// Chance values that make every roll certain: a roll is r <= p with r in {0, 1}.
 constexpr float kAlways = 1.0f;
 constexpr float kNever = -1.0f;
 
@@ -75,7 +76,6 @@ class BattleTest : public gametest::GameTestEnv {
   }
 
   void TearDown() override {
-    BattleEvents::setListener(nullptr);
     layer_ = nullptr;
     scene_ = nullptr;
     driver_.reset();
@@ -89,23 +89,6 @@ class BattleTest : public gametest::GameTestEnv {
            "_" + std::to_string(addSpeed) + "_0";
   }
 
-  // A creature of `species` in `slot` of a side (0 player, 1 opponent); its view is on the
-  // test's battle layer, so its hp changes are shown.
-  eng::RefPtr<CreatureActor> actor(int species, int side, int slot, float chance = kNever) {
-    std::string id = (side == 0 ? "friend" : "enemy") + std::to_string(slot);
-    auto a = CreatureActor::create(slot, entry(id, species, 1, slot), side,
-                                   side == 0 ? 512 - 100 * slot : 512 + 100 * slot, 0);
-    a->skillChance = chance;
-    if (a->view) layer_->addChild(a->view);
-    return a;
-  }
-
-  static eng::RefPtr<BattleList> list(std::initializer_list<eng::RefPtr<CreatureActor>> items) {
-    auto l = eng::make<BattleList>();
-    for (auto& i : items) l->push_back(i);
-    return l;
-  }
-
   static uint64_t draws() { return eng::Random::shared().draws(); }
 
   eng::TestDriver& driver() { return *driver_; }
@@ -117,25 +100,57 @@ class BattleTest : public gametest::GameTestEnv {
   eng::RefPtr<eng::Layer> layer_;
 };
 
-// Collects the battle's events while it exists.
+// One logged event of a battle, with its creatures named.
+struct LoggedEvent {
+  battle::EventKind kind;
+  std::string actor, target;  // "friend1" .. "enemy4", "-" for none
+  int amount = 0, value = 0, drop = -1;
+  int tick = 0;
+  uint32_t frame = 0;
+};
+
+// Collects the logged events of the battle of a set-up it is attached to.
 class EventLog {
  public:
-  EventLog() {
-    BattleEvents::setListener([this](const BattleEvent& e) { events.push_back(e); });
+  void attach(FightSetup& s) {
+    s.onEvent = [this](const battle::State& st, const battle::Event& e) {
+      events.push_back({e.kind, battle::creatureId(st, e.actor), battle::creatureId(st, e.target),
+                        e.amount, e.value, e.drop, e.tick, e.frame});
+    };
   }
-  ~EventLog() { BattleEvents::setListener(nullptr); }
-  int count(BattleEventKind kind) const {
+  // The set-up with this log attached.
+  FightSetup on(FightSetup s) {
+    attach(s);
+    return s;
+  }
+  int count(battle::EventKind kind) const {
     int n = 0;
     for (auto& e : events) n += e.kind == kind;
     return n;
   }
-  std::vector<BattleEvent> of(BattleEventKind kind) const {
-    std::vector<BattleEvent> out;
+  std::vector<LoggedEvent> of(battle::EventKind kind) const {
+    std::vector<LoggedEvent> out;
     for (auto& e : events)
       if (e.kind == kind) out.push_back(e);
     return out;
   }
-  std::vector<BattleEvent> events;
+  std::vector<LoggedEvent> events;
+};
+
+// Whether a recovery timer of `source` is waiting on the battle's clock.
+inline bool pending(const battle::State& s, battle::Timer::Kind kind, int source) {
+  for (int i = 0; i < s.timerCount; ++i) {
+    const battle::Timer& t = s.timers[static_cast<size_t>(i)];
+    if (!t.dead && t.kind == kind && t.source == source) return true;
+  }
+  return false;
+}
+
+// The battle's operations on a core state between frames, as a species handler would call them.
+struct CoreOps {
+  explicit CoreOps(battle::State& s) : ops{s, events} {}
+  battle::Events events;
+  battle::Ops ops;
 };
 
 }  // namespace battletest

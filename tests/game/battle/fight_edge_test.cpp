@@ -9,6 +9,7 @@
 #include "engine/services/audio.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layer.h"
+#include "game/screens/battle/battle_effects.h"
 #include "game/screens/battle/fight_menu.h"
 #include "game/screens/ui/view_popup_helper.h"
 #include "tests/game/battle/fight_test_env.h"
@@ -63,57 +64,59 @@ class FightEdgeTest : public FightTest {
 TEST_F(FightEdgeTest, ReviveKeepsHealCutAndSlowRatioInForceUntilTheirTimersEnd) {
   EventLog log;
   for (int s : {76, 77, 78}) Helper::allCreatureData()->at(s)->skillChance = kNever;
-  start(setup({owned(76, 1, 1, 100000), owned(77, 2, 1, 100000)}, {foe(78, 0, 100000)}));
+  start(log.on(setup({owned(76, 1, 1, 100000), owned(77, 2, 1, 100000)}, {foe(78, 0, 100000)})));
   untilStarted();
-  CreatureActor* hero = fight_->friends->at(0);
-  CreatureActor* other = fight_->friends->at(1);
-  CreatureActor* enemy = fight_->enemies->at(0);
-  enemy->speedDown(hero, 0.5, 30);
-  enemy->hurtDebuffDown(hero, 0.3, 30);
-  other->speedDown(enemy, 0.5, 30);
-  ASSERT_EQ(enemy->delay, 33);
+  const int hero = 0, other = 1, enemy = 2;
+  battle::State& st = fight_->core();
+  auto c = [&](int i) -> battle::Creature& { return st.creatures[static_cast<size_t>(i)]; };
+  using Kind = battle::Timer::Kind;
+  CoreOps core(st);
+  core.ops.speedDown(enemy, hero, 0.5, 30);
+  core.ops.hurtDebuffDown(enemy, hero, 0.3, 30);
+  core.ops.speedDown(other, enemy, 0.5, 30);
+  ASSERT_EQ(c(enemy).delay, 33);
   // Let the slowed enemy act once, so that its schedule has moved on.
   ASSERT_TRUE(driver().stepUntil(
       [&] {
-        for (auto& e : log.of(BattleEventKind::kStrike))
+        for (auto& e : log.of(battle::EventKind::kStrike))
           if (e.actor == "enemy1") return true;
         return false;
       },
       1000));
-  ASSERT_GT(enemy->turn, 1);
-  ASSERT_EQ(enemy->clockBase, 33);
+  ASSERT_GT(c(enemy).turn, 1);
+  ASSERT_EQ(c(enemy).clockBase, 33);
   fight_->surrender();
   ASSERT_TRUE(fight_->isOver());
 
   fight_->reviveMarks += "reborn_";
   fight_->reviveTeam();
   EXPECT_FALSE(fight_->isOver());
-  EXPECT_EQ(hero->debuffs, "");
-  EXPECT_EQ(hero->delay, 0);
-  EXPECT_DOUBLE_EQ(hero->slowRatio, 0.5);
-  EXPECT_DOUBLE_EQ(hero->healCut, 0.3);
-  EXPECT_EQ(enemy->delay, 0);
-  EXPECT_EQ(enemy->clockBase, 0);
-  EXPECT_EQ(enemy->turn, 1);
-  EXPECT_DOUBLE_EQ(enemy->slowRatio, 0.5);
-  EXPECT_TRUE(enemy->isSpeedRecoverPending());
-  EXPECT_TRUE(enemy->isHurtDebuffRecoverPending());
-  EXPECT_TRUE(other->isSpeedRecoverPending());
+  EXPECT_EQ(c(hero).markCount, 0);
+  EXPECT_EQ(c(hero).delay, 0);
+  EXPECT_DOUBLE_EQ(c(hero).slowRatio, 0.5);
+  EXPECT_DOUBLE_EQ(c(hero).healCut, 0.3);
+  EXPECT_EQ(c(enemy).delay, 0);
+  EXPECT_EQ(c(enemy).clockBase, 0);
+  EXPECT_EQ(c(enemy).turn, 1);
+  EXPECT_DOUBLE_EQ(c(enemy).slowRatio, 0.5);
+  EXPECT_TRUE(pending(st, Kind::kSlowRecover, enemy));
+  EXPECT_TRUE(pending(st, Kind::kHealCutRecover, enemy));
+  EXPECT_TRUE(pending(st, Kind::kSlowRecover, other));
   // A weaker slow is still refused while the old ratio stands.
-  other->speedDown(hero, 0.4, 5);
-  EXPECT_EQ(hero->delay, 0);
+  core.ops.speedDown(other, hero, 0.4, 5);
+  EXPECT_EQ(c(hero).delay, 0);
 
   // The three timers were started 30 scheduler seconds before they end; the battle ran for
   // less than that before the revive.
-  ASSERT_TRUE(driver().stepUntil([&] { return hero->healCut == 0; }, 30 * 60));
+  ASSERT_TRUE(driver().stepUntil([&] { return c(hero).healCut == 0; }, 30 * 60));
   driver().stepFrames(1);
-  EXPECT_DOUBLE_EQ(hero->slowRatio, 0);
-  EXPECT_DOUBLE_EQ(enemy->slowRatio, 0);
-  EXPECT_EQ(enemy->delay, 0);
-  EXPECT_EQ(hero->debuffs, "");
-  EXPECT_EQ(enemy->debuffs, "");
-  EXPECT_EQ(enemy->healCutTarget, nullptr);
-  EXPECT_EQ(enemy->slowedTarget, nullptr);
+  EXPECT_DOUBLE_EQ(c(hero).slowRatio, 0);
+  EXPECT_DOUBLE_EQ(c(enemy).slowRatio, 0);
+  EXPECT_EQ(c(enemy).delay, 0);
+  EXPECT_EQ(c(hero).markCount, 0);
+  EXPECT_EQ(c(enemy).markCount, 0);
+  EXPECT_EQ(c(enemy).healCutTarget, -1);
+  EXPECT_EQ(c(enemy).slowedTarget, -1);
   EXPECT_FALSE(fight_->isOver());
 }
 
@@ -122,48 +125,86 @@ TEST_F(FightEdgeTest, ReviveKeepsHealCutAndSlowRatioInForceUntilTheirTimersEnd) 
 TEST_F(FightEdgeTest, SecondTargetOfOneSourceLeavesTheFirstInForce) {
   struct Case {
     const char* what;
-    int species;
-    std::function<void(CreatureActor*, CreatureActor*)> apply;
-    std::function<double(const CreatureActor*)> effect;
+    std::function<void(battle::Ops&, int, int)> apply;
+    std::function<double(const battle::Creature&)> effect;
     double applied;
   };
   const Case cases[] = {
-      {"slow", 27, [](CreatureActor* s, CreatureActor* t) { s->speedDown(t, 0.5, 10); },
-       [](const CreatureActor* t) { return t->slowRatio; }, 0.5},
-      {"heal cut", 3, [](CreatureActor* s, CreatureActor* t) { s->hurtDebuffDown(t, 0.3, 10); },
-       [](const CreatureActor* t) { return t->healCut; }, 0.3},
+      {"slow", [](battle::Ops& o, int s, int t) { o.speedDown(s, t, 0.5, 10); },
+       [](const battle::Creature& t) { return t.slowRatio; }, 0.5},
+      {"heal cut", [](battle::Ops& o, int s, int t) { o.hurtDebuffDown(s, t, 0.3, 10); },
+       [](const battle::Creature& t) { return t.healCut; }, 0.3},
   };
+  for (int s : {76, 78}) Helper::allCreatureData()->at(s)->skillChance = kNever;
   for (const Case& c : cases) {
-    auto source = actor(c.species, 0, 1);
-    auto first = actor(0, 1, 1);
-    auto second = actor(0, 1, 2);
-    c.apply(source.get(), first.get());
+    start(setup({owned(76, 1, 1, 100000)}, {foe(78, 0, 100000), foe(78, 0, 100000)}));
+    untilStarted();
+    battle::State& st = fight_->core();
+    const battle::Creature& first = st.creatures[1];
+    const battle::Creature& second = st.creatures[2];
+    CoreOps core(st);
+    c.apply(core.ops, 0, 1);
     driver().stepSeconds(4);
-    c.apply(source.get(), second.get());
-    driver().stepSeconds(10.1);
-    std::string mark = std::to_string(c.species) + "_";
-    EXPECT_DOUBLE_EQ(c.effect(second.get()), 0) << c.what;
-    EXPECT_EQ(second->debuffs, "") << c.what;
-    EXPECT_DOUBLE_EQ(c.effect(first.get()), c.applied) << c.what;
-    EXPECT_EQ(first->debuffs, mark) << c.what;
+    c.apply(core.ops, 0, 2);
+    driver().stepSeconds(10.1f);
+    EXPECT_DOUBLE_EQ(c.effect(second), 0) << c.what;
+    EXPECT_EQ(second.markCount, 0) << c.what;
+    EXPECT_DOUBLE_EQ(c.effect(first), c.applied) << c.what;
+    ASSERT_EQ(first.markCount, 1) << c.what;
+    EXPECT_EQ(first.marks[0], 76) << c.what;
     driver().stepSeconds(60);
-    EXPECT_DOUBLE_EQ(c.effect(first.get()), c.applied) << c.what << ": for the rest of the battle";
+    EXPECT_DOUBLE_EQ(c.effect(first), c.applied) << c.what << ": for the rest of the battle";
   }
 }
 
 TEST_F(FightEdgeTest, HealCutLeftOnTheFirstTargetStillCutsItsHealing) {
-  auto source = actor(3, 0, 1);
-  auto first = actor(0, 1, 1);
-  auto second = actor(0, 1, 2);
-  source->hurtDebuffDown(first.get(), 0.3, 10);
-  source->hurtDebuffDown(second.get(), 0.3, 10);
-  driver().stepSeconds(10.1);
-  first->hp = 50;
-  second->hp = 50;
-  source->cureHp(first.get(), 0, 20);
-  source->cureHp(second.get(), 0, 20);
-  EXPECT_EQ(first->hp, 64);  // int(20 x 0.7)
-  EXPECT_EQ(second->hp, 70);
+  for (int s : {76, 78}) Helper::allCreatureData()->at(s)->skillChance = kNever;
+  start(setup({owned(76, 1, 1, 100000)}, {foe(78, 0, 100000), foe(78, 0, 100000)}));
+  untilStarted();
+  battle::State& st = fight_->core();
+  CoreOps core(st);
+  core.ops.hurtDebuffDown(0, 1, 0.3, 10);
+  core.ops.hurtDebuffDown(0, 2, 0.3, 10);
+  driver().stepSeconds(10.1f);
+  st.creatures[1].hp = 50;
+  st.creatures[2].hp = 50;
+  core.ops.cureHp(0, 1, 0, 20);
+  core.ops.cureHp(0, 2, 0, 20);
+  EXPECT_EQ(st.creatures[1].hp, 64);  // int(20 x 0.7)
+  EXPECT_EQ(st.creatures[2].hp, 70);
+}
+
+TEST_F(FightEdgeTest, HitsShakeAndFloatANumberAndAMortalOneHidesTheViewWhenItsEffectEnds) {
+  for (int s : {76, 78}) {
+    Helper::allCreatureData()->at(s)->skillChance = kNever;
+    Helper::allCreatureData()->at(s)->speed = 1;  // nobody strikes meanwhile
+  }
+  start(setup({owned(76, 1, 1, 100000)}, {foe(78, 0, 100000), foe(78)}));
+  untilStarted();
+  CoreOps core(fight_->core());
+  eng::Node* view = fight_->enemies->at(0)->view.get();
+  const size_t children = fight_->getChildrenCount();
+  core.ops.hurt(0, 1, 0, 10);
+  fight_->showEvents(core.events);
+  // The number's own UI layer joins the battle layer; the shake runs on the view.
+  EXPECT_EQ(fight_->getChildrenCount(), children + 1);
+  EXPECT_GT(view->getNumberOfRunningActions(), 0u);
+  driver().stepFrames(10);
+  // A second hit starts the shake over from rest, in its slot.
+  core.ops.hurt(0, 1, 0, 10);
+  fight_->showEvents(core.events);
+  EXPECT_FLOAT_EQ(view->getRotation(), 0);
+  EXPECT_FLOAT_EQ(view->getPositionX(), static_cast<float>(BattleEffects::slotX(1, 1)));
+  // Numbers go once they have risen (2 s).
+  driver().stepSeconds(2.5);
+  EXPECT_EQ(fight_->getChildrenCount(), children);
+
+  eng::Node* doomed = fight_->enemies->at(1)->view.get();
+  core.ops.hurt(0, 2, 0, 100000);
+  fight_->showEvents(core.events);
+  EXPECT_EQ(fight_->core().creatures[2].hp, 0);
+  EXPECT_TRUE(doomed->isVisible());
+  ASSERT_TRUE(driver().stepUntil([&] { return !doomed->isVisible(); }, 60));
 }
 
 TEST_F(FightEdgeTest, ADropPlaysDropThenTheReplayLoop) {
@@ -175,9 +216,9 @@ TEST_F(FightEdgeTest, ADropPlaysDropThenTheReplayLoop) {
     EventLog log;
     Helper::allCreatureData()->at(36)->attack = 400;
     Helper::allCreatureData()->at(36)->skillChance = kAlways;
-    start(setup({owned(36, 1)}, {foe(78, c.chance)}));
+    start(log.on(setup({owned(36, 1)}, {foe(78, c.chance)})));
     untilStarted();
-    ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kDrop) >= 1; }, 2000));
+    ASSERT_TRUE(driver().stepUntil([&] { return log.count(battle::EventKind::kDrop) >= 1; }, 2000));
     auto drops = armatures("drop");
     if (!c.shown) {
       EXPECT_TRUE(drops.empty());
@@ -217,8 +258,9 @@ TEST_F(FightEdgeTest, ReplacingTheSceneHidesEnemyPanelsDisablesSurrenderAndReset
   eng::RefPtr<eng::Widget> friendPanel(fight_->getUILayer()->getWidgetByName("friend1_Panel"));
   eng::RefPtr<eng::Button> surrender(fight_->surrenderButton);
   ASSERT_TRUE(surrender->isEnabled());
-  // A heal cut still pending when the battle goes: its timer must go with its creatures.
-  fight_->enemies->at(0)->hurtDebuffDown(fight_->friends->at(0), 0.3, 10);
+  // A heal cut still pending when the battle goes: its timer goes with the battle.
+  CoreOps core(fight_->core());
+  core.ops.hurtDebuffDown(1, 0, 0.3, 10);
 
   driver().director().replaceScene(eng::Scene::create());
   driver().stepFrames(2);
@@ -297,20 +339,21 @@ TEST_F(FightEdgeTest, AttackSoundIsTheLowerCaseNameWithoutGradeMarks) {
   for (const Case& c : cases) {
     EventLog log;
     Helper::allCreatureData()->at(76)->nameEn = c.nameEn;
-    start(setup({owned(76, 1)}, {foe(78, 0, 1000)}));
+    start(log.on(setup({owned(76, 1)}, {foe(78, 0, 1000)})));
     untilStarted();
     audio_->calls.clear();
-    ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kStrike) >= 1; }, 500));
-    ASSERT_EQ(log.of(BattleEventKind::kStrike)[0].actor, "friend1");
+    ASSERT_TRUE(
+        driver().stepUntil([&] { return log.count(battle::EventKind::kStrike) >= 1; }, 500));
+    ASSERT_EQ(log.of(battle::EventKind::kStrike)[0].actor, "friend1");
     EXPECT_EQ(attackSounds(), std::vector<std::string>{c.sound}) << c.nameEn;
   }
   // Sounds off: the attack plays none.
   EventLog log;
   Helper::isEffect() = false;
-  start(setup({owned(76, 1)}, {foe(78, 0, 1000)}));
+  start(log.on(setup({owned(76, 1)}, {foe(78, 0, 1000)})));
   untilStarted();
   audio_->calls.clear();
-  ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kStrike) >= 1; }, 500));
+  ASSERT_TRUE(driver().stepUntil([&] { return log.count(battle::EventKind::kStrike) >= 1; }, 500));
   EXPECT_TRUE(attackSounds().empty());
 }
 

@@ -107,9 +107,9 @@ TEST_F(FightFlowTest, SurrenderShowsTheDefeatMenuWhichCanReviveTheBattle) {
   EXPECT_EQ(LostMenu::countRevives(fight->reviveMarks), 1);
   EXPECT_EQ(UserProfileManager::loadProfile()->cash, 95);
   // The battle runs on from its revived state.
-  int tick = fight->fightTick;
+  int tick = fight->core().fightTick;
   driver().stepFrames(30);
-  EXPECT_GT(fight->fightTick, tick);
+  EXPECT_GT(fight->core().fightTick, tick);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/ui_layer.h"
 #include "game/rules/battle_record.h"
+#include "game/screens/battle/battle_effects.h"
+#include "game/screens/battle/creature_actor.h"
+#include "game/services/user_profile_manager.h"
 #include "tests/game/battle/fight_test_env.h"
 
 namespace battletest {
@@ -26,18 +29,35 @@ TEST_F(FightMenuTest, ChapterOfAStage) {
   }
 }
 
-TEST_F(FightMenuTest, RewardPercentIsAWholePercentAgainstADraw) {
-  eng::Random::shared().seed(3);
-  std::vector<float> draws;
-  for (int i = 0; i < 500; ++i) draws.push_back(Helper::getRandom(100));
-  eng::Random::shared().seed(3);
-  int wins = 0, expected = 0;
-  for (int i = 0; i < 500; ++i) {
-    wins += FightMenu::checkRewardPercent(0.3f);
-    expected += draws[i] < 30;
+TEST_F(FightMenuTest, BattlefieldRecordsLoadTheirAnimationAndPlaces) {
+  auto a = CreatureActor::create(0, "enemy1", 1, 49, 1, 612);
+  EXPECT_EQ(a->animationName(), "Quantum1");  // the English name without "+"
+  ASSERT_NE(a->armature(), nullptr);
+  EXPECT_EQ(a->armature()->getArmatureName(), "Quantum1");
+  EXPECT_EQ(a->armature()->getAnimation()->getCurrentMovementID(), "Quantum1_stand");
+  EXPECT_FLOAT_EQ(a->view->getPositionX(), 612);
+  EXPECT_FLOAT_EQ(a->view->getPositionY(), 179);
+  EXPECT_FLOAT_EQ(a->view->getScaleX(), 1);
+  EXPECT_EQ(BattleEffects::skillName(49), "quantum1");
+  EXPECT_FLOAT_EQ(CreatureActor::create(0, "friend1", 0, 1, 1, 412)->view->getScaleX(), -1);
+  EXPECT_EQ(CreatureActor::create(0, "enemy1", 1, 95, 1, 612)->view, nullptr);  // no species
+  driver().director().setWindowSize({1366, 768});
+  EXPECT_EQ(BattleEffects::slotX(1, 0), 412 + 171);
+  EXPECT_EQ(BattleEffects::slotX(2, 1), 712 + 171);
+}
+
+TEST_F(FightMenuTest, FlagBonusIsTheSetUpsLevelNotTheStoresAndOnlyForThePlayer) {
+  auto profile = UserProfileManager::loadProfile();
+  profile->buildingFlag = 3;
+  UserProfileManager::saveProfile(profile.get());
+  Helper::allBuildingData()->at(14)->value = 0.5f;
+  for (int level : {3, 0}) {
+    auto s = setup({owned(76, 1)}, {foe(76)});
+    s.flagLevel = level;
+    start(s);
+    EXPECT_EQ(fight_->core().creatures[0].maxHp, level == 3 ? 150 : 100) << level;
+    EXPECT_EQ(fight_->core().creatures[1].maxHp, 100) << level;
   }
-  EXPECT_EQ(wins, expected);
-  EXPECT_FALSE(FightMenu::checkRewardPercent(0));
 }
 
 TEST_F(FightMenuTest, EmptyStageIsWonOnTheFirstFrameAfterTheStart) {
@@ -58,7 +78,7 @@ TEST_F(FightMenuTest, EmptyTeamLosesOnTheFirstFrameAfterTheStart) {
   untilStarted();
   driver().stepFrames(1);
   EXPECT_EQ(fight_->getOutcome(), FightMenu::Outcome::kDefeat);
-  EXPECT_EQ(fight_->fightTick, 0);
+  EXPECT_EQ(fight_->core().fightTick, 0);
 }
 
 TEST_F(FightMenuTest, SetUpBuildsBothTeamsWithIdsPanelsAndPlaces) {
@@ -68,11 +88,11 @@ TEST_F(FightMenuTest, SetUpBuildsBothTeamsWithIdsPanelsAndPlaces) {
   EXPECT_EQ(fight_->friends->at(1)->id, "friend1");
   ASSERT_EQ(fight_->enemies->size(), 2u);
   EXPECT_EQ(fight_->enemies->at(1)->id, "enemy3");
-  EXPECT_EQ(fight_->friendsAlive, 2);
-  EXPECT_EQ(fight_->enemiesAlive, 2);
+  EXPECT_EQ(fight_->core().alive[0], 2);
+  EXPECT_EQ(fight_->core().alive[1], 2);
   EXPECT_FLOAT_EQ(fight_->friends->at(0)->view->getPositionX(), 312);
   EXPECT_FLOAT_EQ(fight_->enemies->at(1)->view->getPositionX(), 812);
-  EXPECT_EQ(fight_->targetList, fight_->friends.get());
+  EXPECT_EQ(fight_->core().targetList, 0);
   eng::UILayer* ui = fight_->getUILayer();
   ASSERT_NE(ui, nullptr);
   EXPECT_TRUE(ui->getWidgetByName("friend2_Panel")->isVisible());
@@ -89,22 +109,23 @@ TEST_F(FightMenuTest, SetUpBuildsBothTeamsWithIdsPanelsAndPlaces) {
 
 TEST_F(FightMenuTest, TeamAurasStackInListOrderOnTheirOwnTeam) {
   start(setup({owned(52, 1), owned(64, 2)}, {foe(76)}));
-  for (auto& c : *fight_->friends) {
+  for (auto& a : *fight_->friends) {
+    const battle::Creature& c = fight_->creature(a.get());
     // 52: interval, attack and hp +2%; then 64: hp +10% of the raised hp.
-    EXPECT_DOUBLE_EQ(c->interval, 66 - 66 * 0.02);
-    EXPECT_EQ(c->attack, 10);
-    EXPECT_EQ(c->maxHp, 112);
-    EXPECT_EQ(c->hp, 112);
+    EXPECT_DOUBLE_EQ(c.interval, 66 - 66 * 0.02);
+    EXPECT_EQ(c.attack, 10);
+    EXPECT_EQ(c.maxHp, 112);
+    EXPECT_EQ(c.hp, 112);
   }
-  EXPECT_EQ(fight_->enemies->at(0)->maxHp, 100);
+  EXPECT_EQ(fight_->creature(fight_->enemies->at(0)).maxHp, 100);
 }
 
 TEST_F(FightMenuTest, TiesGoToThePlayerAndWithinATeamToTheListOrder) {
   EventLog log;
-  start(setup({owned(76, 2), owned(77, 1)}, {foe(78, 0, 100)}));
+  start(log.on(setup({owned(76, 2), owned(77, 1)}, {foe(78, 0, 100)})));
   untilStarted();
-  ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kAct) >= 3; }, 2000));
-  auto acts = log.of(BattleEventKind::kAct);
+  ASSERT_TRUE(driver().stepUntil([&] { return log.count(battle::EventKind::kAct) >= 3; }, 2000));
+  auto acts = log.of(battle::EventKind::kAct);
   EXPECT_EQ(acts[0].actor, "friend2");
   EXPECT_EQ(acts[1].actor, "friend1");
   EXPECT_EQ(acts[2].actor, "enemy1");
@@ -120,16 +141,17 @@ TEST_F(FightMenuTest, AttackWaitsForTheMarkerAndThenTheAttackersMovement) {
   for (int speed : {1, 2}) {
     EventLog log;
     Helper::speedUp() = speed;
-    start(setup({owned(76, 1)}, {foe(78, 0, 100)}));
+    start(log.on(setup({owned(76, 1)}, {foe(78, 0, 100)})));
     untilStarted();
-    ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kStrike) >= 1; }, 500));
-    auto act = log.of(BattleEventKind::kAct)[0];
-    auto strike = log.of(BattleEventKind::kStrike)[0];
+    ASSERT_TRUE(
+        driver().stepUntil([&] { return log.count(battle::EventKind::kStrike) >= 1; }, 500));
+    auto act = log.of(battle::EventKind::kAct)[0];
+    auto strike = log.of(battle::EventKind::kStrike)[0];
     // 20 frames of the "attack" marker, then the 30-frame placeholder of the attack movement,
     // both on the scaled clock; the movement starts in the frame the marker ends.
     EXPECT_EQ(strike.frame - act.frame, speed == 1 ? 50u : 25u) << speed;
     EXPECT_EQ(strike.tick, act.tick);  // the clock stands still while the attack plays
-    auto damage = log.of(BattleEventKind::kDamage);
+    auto damage = log.of(battle::EventKind::kDamage);
     ASSERT_FALSE(damage.empty());
     EXPECT_EQ(damage[0].tick, strike.tick);
     EXPECT_EQ(damage[0].frame, strike.frame);
@@ -144,13 +166,27 @@ TEST_F(FightMenuTest, ClockGainsOneTwoOrThreeTicksPerFrameAndTheCountdownFollows
     start(setup({owned(76, 1)}, {foe(78)}));
     untilStarted();
     driver().stepFrames(2);
-    int t0 = fight_->fightTick;
+    int t0 = fight_->core().fightTick;
     driver().stepFrames(10);
-    EXPECT_EQ(fight_->fightTick - t0, 10 * speed);
+    EXPECT_EQ(fight_->core().fightTick - t0, 10 * speed);
     EXPECT_FLOAT_EQ(driver().director().getScheduler().getTimeScale(), static_cast<float>(speed));
     driver().stepFrames(48);  // one real second since the start
-    EXPECT_EQ(fight_->countdown, 300 - speed) << speed;
+    EXPECT_EQ(fight_->core().countdown, 300 - speed) << speed;
   }
+}
+
+TEST_F(FightMenuTest, APausedDirectorPausesTheBattle) {
+  start(setup({owned(76, 1)}, {foe(78, 0, 100)}));
+  untilStarted();
+  const uint32_t frame = fight_->core().frame;
+  const int tick = fight_->core().fightTick;
+  driver().director().pause();
+  driver().stepFrames(120);
+  EXPECT_EQ(fight_->core().frame, frame);
+  EXPECT_EQ(fight_->core().fightTick, tick);
+  driver().director().resume();
+  driver().stepFrames(1);
+  EXPECT_EQ(fight_->core().frame, frame + 1) << "no frames caught up after the pause";
 }
 
 TEST_F(FightMenuTest, SpeedButtonsCycleAndSetTheScaleAndTheSharedSpeed) {
@@ -182,17 +218,17 @@ TEST_F(FightMenuTest, DeathsAreCountedOnePerFrameAndEachAddsOneDropPiece) {
   Helper::allCreatureData()->at(36)->attack = 400;
   Helper::allCreatureData()->at(36)->skillChance = kAlways;
   for (int s : {78, 79, 80}) Helper::allCreatureData()->at(s)->speed = 1;
-  start(setup({owned(36, 1)}, {foe(78, 1.0f), foe(79, 0), foe(80, 1.0f)}));
+  start(log.on(setup({owned(36, 1)}, {foe(78, 1.0f), foe(79, 0), foe(80, 1.0f)})));
   untilOver();
   EXPECT_EQ(fight_->getOutcome(), FightMenu::Outcome::kVictory);
-  auto deaths = log.of(BattleEventKind::kDeath);
+  auto deaths = log.of(battle::EventKind::kDeath);
   ASSERT_EQ(deaths.size(), 3u);
   EXPECT_EQ(deaths[1].frame, deaths[0].frame + 1);
   EXPECT_EQ(deaths[2].frame, deaths[1].frame + 1);
   EXPECT_EQ(fight_->dropList, "78_empty_80_");
-  EXPECT_EQ(fight_->enemiesAlive, 0);
+  EXPECT_EQ(fight_->core().alive[1], 0);
   for (auto& e : *fight_->enemies) {
-    EXPECT_EQ(e->location, BaseActor::kDeadLocation);
+    EXPECT_EQ(fight_->creature(e.get()).location, battle::kDeadLocation);
     EXPECT_FALSE(e->view->isVisible());
   }
   auto* panel = fight_->getUILayer()->getWidgetByName("enemy2_Panel");
@@ -206,24 +242,24 @@ TEST_F(FightMenuTest, AThornKillIsCountedWhenTheAttackersTeamIsNextAttacked) {
   // rolls, so its first strike kills it by thorns.
   Helper::allCreatureData()->at(76)->skillChance = kAlways;
   auto team = {owned(76, 1, 1, -5), owned(77, 2)};
-  start(setup(team, {foe(16, 0, 100)}));
+  start(log.on(setup(team, {foe(16, 0, 100)})));
   untilStarted();
-  ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kStrike) >= 1; }, 500));
+  ASSERT_TRUE(driver().stepUntil([&] { return log.count(battle::EventKind::kStrike) >= 1; }, 500));
   CreatureActor* first = fight_->friends->at(0);
-  EXPECT_EQ(first->hp, 0);
+  EXPECT_EQ(fight_->creature(first).hp, 0);
   driver().stepFrames(3);
-  EXPECT_EQ(first->location, 1);  // the death check still scans the enemies
-  EXPECT_EQ(fight_->friendsAlive, 2);
+  EXPECT_EQ(fight_->creature(first).location, 1);  // the death check still scans the enemies
+  EXPECT_EQ(fight_->core().alive[0], 2);
   // friend2 strikes next; the death is seen once the enemy's attack on the friends has begun.
-  ASSERT_TRUE(driver().stepUntil([&] { return log.count(BattleEventKind::kDeath) >= 1; }, 800));
-  auto acts = log.of(BattleEventKind::kAct);
+  ASSERT_TRUE(driver().stepUntil([&] { return log.count(battle::EventKind::kDeath) >= 1; }, 800));
+  auto acts = log.of(battle::EventKind::kAct);
   ASSERT_EQ(acts.size(), 3u);
   EXPECT_EQ(acts[1].actor, "friend2");
   EXPECT_EQ(acts[2].actor, "enemy1");
-  auto death = log.of(BattleEventKind::kDeath)[0];
+  auto death = log.of(battle::EventKind::kDeath)[0];
   EXPECT_EQ(death.actor, "friend1");
   EXPECT_EQ(death.frame, acts[2].frame + 1);
-  EXPECT_EQ(fight_->friendsAlive, 1);
+  EXPECT_EQ(fight_->core().alive[0], 1);
 }
 
 TEST_F(FightMenuTest, TimeOutAfterThreeHundredSchedulerSecondsIsADefeat) {
@@ -236,7 +272,7 @@ TEST_F(FightMenuTest, TimeOutAfterThreeHundredSchedulerSecondsIsADefeat) {
   driver().stepFrames(1);
   EXPECT_EQ(fight_->getOutcome(), FightMenu::Outcome::kTimeout);
   EXPECT_EQ(fight_->timeLabel->getString(), "00:00");
-  EXPECT_EQ(fight_->fightTick, 0);
+  EXPECT_EQ(fight_->core().fightTick, 0);
   EXPECT_EQ(TimerHelper::fightTime(), 0);
   EXPECT_FLOAT_EQ(driver().director().getScheduler().getTimeScale(), 1);
   EXPECT_EQ(Helper::speedUp(), 3);  // kept for the next battle
@@ -244,22 +280,22 @@ TEST_F(FightMenuTest, TimeOutAfterThreeHundredSchedulerSecondsIsADefeat) {
 
 TEST_F(FightMenuTest, SurrenderEndsTheBattleOnceAndStopsTheClock) {
   EventLog log;
-  start(setup({owned(76, 1)}, {foe(78, 0, 100)}));
+  start(log.on(setup({owned(76, 1)}, {foe(78, 0, 100)})));
   untilStarted();
   driver().stepFrames(30);
   fight_->surrender();
   EXPECT_EQ(fight_->getOutcome(), FightMenu::Outcome::kSurrender);
-  EXPECT_EQ(fight_->fightTick, 0);
-  int acts = log.count(BattleEventKind::kAct);
+  EXPECT_EQ(fight_->core().fightTick, 0);
+  int acts = log.count(battle::EventKind::kAct);
   driver().stepFrames(200);
-  EXPECT_EQ(log.count(BattleEventKind::kAct), acts);
+  EXPECT_EQ(log.count(battle::EventKind::kAct), acts);
   fight_->surrender();
-  EXPECT_EQ(log.count(BattleEventKind::kEnd), 1);
+  EXPECT_EQ(log.count(battle::EventKind::kEnd), 1);
 }
 
 TEST_F(FightMenuTest, ARevivePaidAfterSurrenderingDuringTheStartStartsTheClock) {
   EventLog log;
-  start(setup({owned(76, 1)}, {foe(78, 0, 100)}));
+  start(log.on(setup({owned(76, 1)}, {foe(78, 0, 100)})));
   driver().stepFrames(5);
   ASSERT_FALSE(fight_->isStarted());
   fight_->surrender();
@@ -271,8 +307,8 @@ TEST_F(FightMenuTest, ARevivePaidAfterSurrenderingDuringTheStartStartsTheClock) 
   EXPECT_FALSE(fight_->isOver());
   EXPECT_TRUE(fight_->isStarted());
   driver().stepFrames(120);
-  EXPECT_GT(fight_->fightTick, 0);
-  EXPECT_GT(log.count(BattleEventKind::kAct), 0);
+  EXPECT_GT(fight_->core().fightTick, 0);
+  EXPECT_GT(log.count(battle::EventKind::kAct), 0);
 }
 
 TEST_F(FightMenuTest, SurrenderButtonHasNoActionAtTutorialStepEight) {
@@ -289,22 +325,25 @@ TEST_F(FightMenuTest, ReviveHealsRestoresAndResumesTheBattle) {
   start(setup({owned(76, 1), owned(77, 2)}, {foe(78, 0, 1000)}));
   untilOver();
   EXPECT_EQ(fight_->getOutcome(), FightMenu::Outcome::kDefeat);
-  CreatureActor* a = fight_->friends->at(0);
-  a->debuffs = "24_";
+  battle::Creature& a = fight_->core().creatures[0];
+  a.marks[0] = 24;
+  a.markCount = 1;
   fight_->reviveMarks += "reborn_";
   fight_->reviveTeam();
   EXPECT_FALSE(fight_->isOver());
-  EXPECT_EQ(fight_->friendsAlive, 2);
-  EXPECT_EQ(fight_->countdown, 300);
-  for (auto& c : *fight_->friends) {
-    EXPECT_EQ(c->hp, c->maxHp);
-    EXPECT_EQ(c->location, c->homeSlot());
-    EXPECT_TRUE(c->view->isVisible());
-    EXPECT_EQ(c->debuffs, "");
-    EXPECT_EQ(c->turn, 1);
-    EXPECT_EQ(c->clockBase, 0);
+  EXPECT_EQ(fight_->core().alive[0], 2);
+  EXPECT_EQ(fight_->core().countdown, 300);
+  for (auto& a : *fight_->friends) {
+    const battle::Creature& c = fight_->creature(a.get());
+    EXPECT_EQ(c.hp, c.maxHp);
+    EXPECT_EQ(c.location, a->homeSlot());
+    EXPECT_TRUE(a->view->isVisible());
+    EXPECT_FLOAT_EQ(a->view->getPositionX(), static_cast<float>(512 - 100 * a->homeSlot()));
+    EXPECT_EQ(c.markCount, 0);
+    EXPECT_EQ(c.turn, 1);
+    EXPECT_EQ(c.clockBase, 0);
   }
-  EXPECT_EQ(fight_->enemies->at(0)->turn, 1);
+  EXPECT_EQ(fight_->creature(fight_->enemies->at(0)).turn, 1);
   untilOver();
   EXPECT_EQ(fight_->getOutcome(), FightMenu::Outcome::kDefeat);
 }
@@ -312,9 +351,13 @@ TEST_F(FightMenuTest, ReviveHealsRestoresAndResumesTheBattle) {
 TEST_F(FightMenuTest, HeadPanelsShowHpSpeedAndUpToThreeDebuffs) {
   start(setup({owned(76, 1)}, {foe(78, 0, 100)}));
   untilStarted();
-  CreatureActor* e = fight_->enemies->at(0);
-  e->hp = e->maxHp / 4;
-  e->debuffs = "24_3_26_27_";
+  battle::Creature& e = fight_->core().creatures[1];
+  e.hp = e.maxHp / 4;
+  e.markCount = 4;
+  e.marks[0] = 24;
+  e.marks[1] = 3;
+  e.marks[2] = 26;
+  e.marks[3] = 27;
   driver().stepFrames(1);
   auto* panel = fight_->getUILayer()->getWidgetByName("enemy1_Panel");
   EXPECT_FLOAT_EQ(eng::seek<eng::LoadingBar>(panel, "hp_LoadingBar")->getPercent(), 25);
@@ -325,7 +368,7 @@ TEST_F(FightMenuTest, HeadPanelsShowHpSpeedAndUpToThreeDebuffs) {
   EXPECT_TRUE(d1->isVisible());
   EXPECT_EQ(d1->getTexture(), "ability_sp24.png");
   EXPECT_EQ(d3->getTexture(), "ability_sp26.png");
-  e->debuffs = "24_";
+  e.markCount = 1;
   driver().stepFrames(1);
   EXPECT_TRUE(d1->isVisible());
   EXPECT_FALSE(d3->isVisible());
@@ -335,11 +378,14 @@ TEST_F(FightMenuTest, SameSeedSameBattle) {
   auto run = [&] {
     EventLog log;
     eng::Random::shared().seed(99);
-    start(setup({owned(36, 1), owned(2, 2), owned(24, 3)},
-                {foe(52, 0.5f, 50), foe(64, 0.5f, 50), foe(14, 0.5f)}));
+    start(log.on(setup({owned(36, 1), owned(2, 2), owned(24, 3)},
+                       {foe(52, 0.5f, 50), foe(64, 0.5f, 50), foe(14, 0.5f)})));
     untilOver();
     std::string text;
-    for (auto& e : log.events) text += e.describe() + "\n";
+    for (auto& e : log.events)
+      text += std::string(battle::eventKindName(e.kind)) + " " + e.actor + " " + e.target + " " +
+              std::to_string(e.amount) + " " + std::to_string(e.value) + " " +
+              std::to_string(e.tick) + " " + std::to_string(e.frame) + "\n";
     return text + fight_->dropList;
   };
   std::string first = run();
@@ -373,17 +419,17 @@ TEST_F(FightMenuTest, SetUpFromARecord) {
   EXPECT_NE(error.find("creature1_12_5_1"), std::string::npos);
 }
 
-TEST_F(FightMenuTest, TeardownCancelsSlowTimersAndRestoresTheScale) {
+TEST_F(FightMenuTest, TeardownStopsTheBattleAndRestoresTheScale) {
   Helper::speedUp() = 2;
   start(setup({owned(76, 1)}, {foe(78)}));
   untilStarted();
-  CreatureActor* a = fight_->friends->at(0);
-  CreatureActor* e = fight_->enemies->at(0);
-  a->speedDown(e, 0.5, 10);
-  eng::RefPtr<CreatureActor> keep(a);
+  CoreOps core(fight_->core());
+  core.ops.speedDown(0, 1, 0.5, 10);
+  const uint32_t frame = fight_->core().frame;
   driver().director().replaceScene(eng::Scene::create());
   driver().stepFrames(2);
-  EXPECT_FALSE(a->isSpeedRecoverPending());
+  driver().stepSeconds(11);
+  EXPECT_LE(fight_->core().frame, frame + 1) << "a battle that is gone no longer steps";
   EXPECT_FLOAT_EQ(driver().director().getScheduler().getTimeScale(), 1);
   EXPECT_EQ(fight_->friends, nullptr);
 }

@@ -52,7 +52,7 @@ TEST_F(StageOneFlow, NewPlayersTeamWinsStageOneAndTheRewardsAreSaved) {
   ASSERT_NE(fight, nullptr) << driver_.dumpTree();
   EXPECT_FALSE(fight->isStarted()) << "the clock waits for the start animation";
   ASSERT_TRUE(driver_.stepUntil([&] { return fight->isStarted(); }, 600));
-  EXPECT_EQ(fight->friendsAlive, 2);  // slots 1 and 4 of the starter roster
+  EXPECT_EQ(fight->core().alive[0], 2);  // slots 1 and 4 of the starter roster
 
   ASSERT_TRUE(driver_.stepUntil([&] { return fight->isOver(); }, 300 * 60 + 60));
   ASSERT_EQ(fight->getOutcome(), FightMenu::Outcome::kVictory)

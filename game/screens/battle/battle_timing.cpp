@@ -1,5 +1,6 @@
-#include "game/sim/battle_timing.h"
+#include "game/screens/battle/battle_timing.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/assets/armature_data.h"
@@ -21,7 +22,9 @@ int frames(const std::string& armature, const std::string& movement, bool ownLoo
 
 }  // namespace
 
-battle::Timing loadBattleTiming() {
+battle::Timing loadBattleTiming() { return loadBattleTiming(nullptr); }
+
+battle::Timing loadBattleTiming(const std::vector<int>* only) {
   ViewPopupHelper::initMenuAnimation("FightMenu");
   battle::Timing t;
   t.start = frames("fighting_start", "fighting_start", true);
@@ -32,6 +35,7 @@ battle::Timing loadBattleTiming() {
   for (int i = 0; i < n; ++i) {
     const CreatureBaseData* d = Helper::creatureData(i);
     if (!d) continue;
+    if (only && std::find(only->begin(), only->end(), i) == only->end()) continue;
     std::string name = d->nameEn;
     Helper::string_replace(name, "+", "");
     eng::ArmatureDataManager::shared().addArmatureFileInfo("creature_animation/" + name +

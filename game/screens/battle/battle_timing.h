@@ -9,5 +9,7 @@
 
 // Registers the battle's descriptors (as the battle scene does) and reads the movements' frames.
 battle::Timing loadBattleTiming();
+// The same for the species of one battle only (the others keep the placeholder's frames).
+battle::Timing loadBattleTiming(const std::vector<int>* only);
 // The loaded species table as the core takes it.
 std::vector<battle::SpeciesStats> loadSpeciesStats();
