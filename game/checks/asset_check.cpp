@@ -24,9 +24,12 @@
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_field.h"
+#include "game/rules/mine.h"
 #include "game/screens/base/castle_menu.h"
 #include "game/screens/base/flag_menu.h"
 #include "game/screens/base/main_menu.h"
+#include "game/screens/base/mine_menu.h"
+#include "game/screens/base/nest_menu.h"
 #include "game/screens/base/top_banner_menu.h"
 #include "game/screens/base/under_banner_menu.h"
 #include "game/screens/battle/fight_menu.h"
@@ -35,6 +38,10 @@
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
 #include "game/screens/login/login.h"
+#include "game/screens/shop/buy_gold_menu.h"
+#include "game/screens/shop/every_day_menu.h"
+#include "game/screens/shop/gift_menu.h"
+#include "game/screens/shop/store_menu.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/view_popup_helper.h"
 #include "game/services/helper.h"
@@ -508,6 +515,12 @@ const std::vector<LayoutNeed>& layoutNeeds() {
       fromTable(FlagHead::widgetTable().names(), "the flag's badges"),
       fromTable(ChapterMenu::widgetTable().names(), "the chapter screen"),
       fromTable(NewLevel::widgetTable().names(), "the stage screen"),
+      fromTable(MineMenu::widgetTable().names(), "the mine popup"),
+      fromTable(NestMenu::widgetTable().names(), "the nest popup"),
+      fromTable(StoreMenu::widgetTable().names(), "the storage screen"),
+      fromTable(BuyGoldMenu::widgetTable().names(), "the gold exchange"),
+      fromTable(EveryDayMenu::widgetTable().names(), "the daily reward"),
+      fromTable(GiftMenu::widgetTable().names(), "the gift popup"),
   };
   return needs;
 }
@@ -554,14 +567,17 @@ std::vector<ArmatureNeed> fixedArmatureNeeds() {
   }
   out.push_back(armature("animation/loading/loading.ExportJson", "the loading overlay", "loading",
                          {"loading"}));
-  out.push_back(armature(effectFile("draw"), "the mine", "draw", {"Animation1"}));
+  // The mine pays its reward when the draw ends; the nest rebuilds on the first event.
+  out.push_back(armature(effectFile("draw"), "the mine", "draw", {"Animation1"}, {"Animation1"}));
   out.push_back(armature(effectFile("hammer_build"), "the building popups", "hammer_build",
                          {"hammer_build"}));
   out.push_back(armature(effectFile("round"), "the feeding and team screens", "round", {"round"}));
   out.push_back(armature(effectFile("feed_pointeffect"), "the feeding screen", "feed_pointeffect",
                          {"feed_pointeffect"}));
-  out.push_back(armature(effectFile("refresh_monster"), "the nest", "refresh_monster"));
-  out.push_back(armature(effectFile("refresh_UI"), "the nest", "refresh_UI"));
+  out.push_back(armature(effectFile("refresh_monster"), "the nest", "refresh_monster",
+                         {"refresh_monster"}, {"refresh_monster"}));
+  out.push_back(
+      armature(effectFile("refresh_UI"), "the nest", "refresh_UI", {"refresh_UI"}, {"refresh_UI"}));
   // Whatever else a screen preloads has to be there and readable.
   for (const char* screen : {"FightMenu", "MainMenu", "LoginMenu"}) {
     for (const std::string& file : ViewPopupHelper::menuArmatureFiles(screen)) {
@@ -594,7 +610,14 @@ std::vector<Violation> check(const std::string& resourceDirectory) {
   }
 
   Sheets sheets = readSheets(sink, resourceDir);
-  checkFrames(sink, sheets, battleFrames(species));
+  std::vector<FrameNeed> frames = battleFrames(species);
+  for (int row = 0; row < rules::kMineRows; ++row) {
+    const std::string picture = rules::prizeLook(rules::minePrize(row)->text).picture;
+    if (std::none_of(frames.begin(), frames.end(),
+                     [&](const FrameNeed& f) { return f.frame == picture; }))
+      frames.push_back({picture, "the mine's reward"});
+  }
+  checkFrames(sink, sheets, frames);
 
   std::set<std::string> decorations;
   for (int n = 1; n <= kChapters; ++n) {

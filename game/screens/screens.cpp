@@ -3,6 +3,7 @@
 #include "game/screens/base/main_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
+#include "game/screens/shop/store_menu.h"
 
 namespace screens {
 
@@ -10,6 +11,7 @@ eng::RefPtr<eng::Scene> sceneNamed(const std::string& name) {
   if (name == "MainMenu") return MainMenu::scene();
   if (name == "ChapterMenu") return ChapterMenu::scene();
   if (name == "NewLevel" || name == "LevelMenu") return NewLevel::scene();
+  if (name == "StoreMenu") return StoreMenu::scene();
   return nullptr;
 }
 

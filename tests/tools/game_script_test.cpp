@@ -79,7 +79,8 @@ TEST_P(BaseScript, Plays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BaseScript,
-                         testing::Values("stage_refusals", "castle_build", "flag_bonus"));
+                         testing::Values("stage_refusals", "castle_build", "flag_bonus",
+                                         "mine_draws", "nest_offer", "storage_exchange"));
 
 TEST_F(GameScript, AFailedExpectationExitsNonZeroNamingTheLine) {
   GameRun r = play(write("bad.txt", "wait 1.1\nexpect-text name_Label 99:99\n"));

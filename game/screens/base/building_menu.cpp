@@ -193,7 +193,15 @@ void BuildingMenu::buildOrUpgrade(eng::Node* node) {
   }
   *level += 1;
   p->gold -= next->cost;
+  onRaised(*p, *level);
   UserProfileManager::saveProfile(p.get());
+  if (!hammers()) {
+    initView(*level, kind_.name, kind_.base);
+    if (auto* hub = dynamic_cast<MainMenu*>(getParent()))
+      if (UnderBannerMenu* under = hub->getUnderBanner())
+        if (TopBannerMenu* top = under->getTopBanner()) top->initTxtView();
+    return;
+  }
 
   auto hammer = eng::Armature::create("hammer_build");
   hammer->getAnimation()->play("hammer_build", 0);
@@ -221,7 +229,7 @@ void BuildingMenu::completeEventCallFunc(eng::Armature* hammer) {
         std::string(kind_.name) == "flag" && level == 1 ? "flagLevel1" : kind_.name;
     hub->checkBuilding(hub->buildingButton(kind_.name), *p, level, name, kind_.base);
   }
-  message(this, kBuilt);
+  message(this, builtMessage());
   checkButtonDisable(widget("upgrade_Button"), kind_.base, level);
   checkButtonDisable(widget("build_Button"), kind_.base, level);
 }

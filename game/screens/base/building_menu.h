@@ -61,6 +61,14 @@ class BuildingMenu : public eng::Layer {
   virtual const kit::WidgetTable<BuildingMenu>& table() const = 0;
   // What a building adds to the filled popup (the flag's badges).
   virtual void onViewFilled(int /*level*/) {}
+  // A build (new level 1) or upgrade was paid; the profile is saved after this (the mine and the
+  // nest make their first draw ready).
+  virtual void onRaised(UserProfile& /*profile*/, int /*newLevel*/) {}
+  // Whether the hammer plays; without it the popup is refilled at once, with no message (the
+  // nest while the tutorial runs).
+  virtual bool hammers() const { return true; }
+  // The message once the hammer is done.
+  virtual const char* builtMessage() const { return kBuilt; }
 
  private:
   void buildOrUpgrade(eng::Node* sender);

@@ -13,10 +13,14 @@
 #include "game/rules/buildings.h"
 #include "game/screens/base/castle_menu.h"
 #include "game/screens/base/flag_menu.h"
+#include "game/screens/base/mine_menu.h"
+#include "game/screens/base/nest_menu.h"
 #include "game/screens/base/under_banner_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/screen_state.h"
 #include "game/screens/screens.h"
+#include "game/screens/shop/every_day_menu.h"
+#include "game/screens/shop/gift_menu.h"
 #include "game/screens/tap.h"
 #include "game/screens/ui/placeholder_art.h"
 #include "game/screens/ui/tutorial_helper.h"
@@ -291,7 +295,7 @@ void MainMenu::initLayer() {
            kBgAnimationKey);
 
   // 14. A new day's reward opens over the hub.
-  if (screenstate::takeAfterDay()) eng::log("MainMenu: the daily reward is not part of this build");
+  if (screenstate::takeAfterDay()) addChild(EveryDayMenu::create(), kDailyRewardZ);
 }
 
 void MainMenu::checkBuilding(eng::Widget* button, const UserProfile& profile, int level,
@@ -393,14 +397,25 @@ void MainMenu::castleUpdate(float) {
 }
 
 void MainMenu::openPopup(const char* which, eng::Widget*) {
-  if (std::string(which) == "flag") {
-    auto popup = FlagMenu::create();
-    popup->setTag(kPopupTag);
-    ViewPopupHelper::popupShow(popup->getUILayer());
-    addChild(popup);
+  const std::string name = which;
+  eng::RefPtr<BuildingMenu> popup;
+  bool popIn = true;
+  if (name == "flag") {
+    popup = FlagMenu::create();
+  } else if (name == "mine") {
+    popup = MineMenu::create();
+  } else if (name == "nest") {
+    popup = NestMenu::create();
+    // While the tutorial runs the nest stands at once, under the tutorial's next hot spot.
+    popIn = UserProfileManager::loadProfile()->isTutorial;
+  }
+  if (!popup) {
+    eng::log("MainMenu: the %s popup is not part of this build", which);
     return;
   }
-  eng::log("MainMenu: the %s popup is not part of this build", which);
+  popup->setTag(kPopupTag);
+  if (popIn) ViewPopupHelper::popupShow(popup->getUILayer());
+  addChild(popup);
 }
 
 void MainMenu::btnFlagCallback(eng::Widget* sender, int event) {
@@ -503,7 +518,9 @@ void MainMenu::btnHeroMenuCallback(eng::Widget*, int event) {
 }
 
 void MainMenu::btnGiftCallback(eng::Node*) {
-  eng::log("MainMenu: the gift menu is not part of this build");
+  auto gifts = GiftMenu::create();
+  ViewPopupHelper::popupShow(gifts->getUILayer());
+  addChild(gifts, kDailyRewardZ);
 }
 void MainMenu::btnMailCallback(eng::Node*) {}
 void MainMenu::btnActivityCallback(eng::Node*) {}

@@ -27,6 +27,8 @@ class MainMenu : public eng::Layer {
   static constexpr int kPopupTag = 119;
   static constexpr int kMineTipsTag = 1001;
   static constexpr int kNestTipsTag = 1000;
+  // The daily reward and the gift popup stand over everything else of the hub.
+  static constexpr int kDailyRewardZ = 2000;
   static constexpr const char* kBgAnimationKey = "MainMenu.bgAnimationUpdate";
   static constexpr const char* kCastleKey = "MainMenu.castleUpdate";
 

@@ -13,6 +13,7 @@
 #include "game/model/user_profile.h"
 #include "game/rules/banners.h"
 #include "game/screens/screen_state.h"
+#include "game/screens/shop/buy_gold_menu.h"
 #include "game/screens/tap.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/view_popup_helper.h"
@@ -160,6 +161,7 @@ void TopBannerMenu::recoverEnergy(Confirm* question, eng::Node* sender) {
 }
 
 void TopBannerMenu::btnGoldCallback(eng::Node*) {
-  // The gold exchange popup joins with the store; the tap is heard and nothing is changed.
-  eng::log("TopBannerMenu: the gold exchange is not part of this build");
+  auto exchange = BuyGoldMenu::create();
+  ViewPopupHelper::popupShow(exchange->getUILayer());
+  addChild(exchange, 1000);
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/scroll_view.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
+#include "game/services/timer_helper.h"
 #include "tests/game/base/base_test_env.h"
 
 namespace {
@@ -102,6 +103,26 @@ TEST_F(CampaignTest, CloseLeadsBackToTheChapters) {
   EXPECT_EQ(driver->runningSceneName(), "NewLevel");  // behind the loading overlay for 1 s
   driver->stepSeconds(1.2);
   EXPECT_EQ(driver->runningSceneName(), "ChapterMenu");
+}
+
+}  // namespace
+
+namespace {
+
+// Paying from full energy starts the recovery countdown afresh; from below full it runs on.
+TEST_F(CampaignTest, OnlyAFightFromFullEnergyRestartsTheEnergyCountdown) {
+  struct Case {
+    int energy;
+    double countdownAfter;
+  } cases[] = {{120, 300}, {119, 12}};
+  for (const Case& c : cases) {
+    storeProfile([&](UserProfile& p) { p.energy = c.energy; });
+    TimerHelper::energyRecoverTime() = 12;
+    open<NewLevel>(NewLevel::scene());
+    ASSERT_TRUE(driver->tapWidget("fight_Button")) << c.energy;
+    EXPECT_EQ(TimerHelper::energyRecoverTime(), c.countdownAfter) << c.energy;
+    driver->stepSeconds(1.6);
+  }
 }
 
 }  // namespace
