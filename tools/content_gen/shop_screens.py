@@ -24,57 +24,13 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The layout vocabulary is the hub screens' own.
+from screens import bmfont, button, dump, hint, image, label, layout, widget  # noqa: E402
 
 W, H = 1024, 768
 GOLD = [250, 210, 90]
 PALE = [235, 225, 200]
-
-
-def dump(path, doc):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = json.dumps(doc, ensure_ascii=False, indent=1) + "\n"
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-def widget(name, kind, x, y, w=None, h=None, **extra):
-    d = {"name": name, "kind": kind, "x": x, "y": y}
-    if w is not None:
-        d["width"], d["height"] = w, h
-    d.update(extra)
-    return d
-
-
-def image(name, x, y, w, h, picture, **extra):
-    return widget(name, "ImageView", x, y, w, h, picture=picture, scale9=True, **extra)
-
-
-def label(name, x, y, text, size=20, **extra):
-    return widget(name, "Label", x, y, text=text, fontSize=size, **extra)
-
-
-def bmfont(name, x, y, text, size=20, **extra):
-    return widget(name, "LabelBMFont", x, y, fntFile="font/number.fnt", text=text, fontSize=size,
-                  **extra)
-
-
-def button(name, x, y, w, h, picture, text="", size=22, **extra):
-    d = widget(name, "Button", x, y, w, h, normal=picture + ".png",
-               pressed=picture + "_down.png", scale9=True, **extra)
-    if text:
-        d["text"], d["fontSize"] = text, size
-    return d
-
-
-def hint(name, x, y, text, w=200):
-    """A tutorial hint: hidden until its step is placed."""
-    return image(name, x, y, w, 40, "UI/tutorial/hint_bg.png", visible=False,
-                 children=[label(name.replace("_ImageView", "") + "_Label", w // 2, 20, text, 20,
-                                 colour=[255, 240, 160])])
-
-
-def layout(out, screen, root):
-    dump(os.path.join(out, "Export", "UI", screen + ".ExportJson"), {"version": 1, "root": root})
 
 
 def board(name, title, x=512, y=390, w=900, h=560):
