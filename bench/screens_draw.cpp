@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/screen_bench_game.h"
 #include "engine/backend/sdl/offscreen_renderer.h"
 #include "engine/core/director.h"
 #include "engine/services/file_utils.h"
@@ -33,32 +34,7 @@ namespace {
 
 using namespace eng;
 
-struct Game {
-  Game() {
-    setLogToStderr(false);
-    FileUtils::shared().setSearchPaths({LONGGU_RESOURCES});
-    std::shared_ptr<const GameData> data = loadGameData(&error);
-    ok = data != nullptr;
-    SettingsStore::setShared(std::make_unique<SettingsStore>(":memory:"));
-    session = std::make_unique<SessionScope>(createSession(data));
-    Helper::isOnline() = false;
-    Helper::isBackgroundMusic() = false;
-    Helper::isEffect() = false;
-  }
-  ~Game() {
-    Director::resetShared();
-    session.reset();
-    SettingsStore::setShared(nullptr);
-  }
-  bool ok = false;
-  std::string error;
-  std::unique_ptr<SessionScope> session;
-};
-
-Game& game() {
-  static Game g;
-  return g;
-}
+using screenbench::game;
 
 // A new player's profile, or one some hours of play later.
 void storeProfile(bool builtUp) {
