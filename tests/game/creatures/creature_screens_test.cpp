@@ -294,6 +294,21 @@ TEST_F(CreatureScreens, AJoinOverTheLeadershipLimitIsRefused) {
   EXPECT_EQ(locations(), "1:1 2:4 3:2 4:0 ");
 }
 
+// A server copy may hold another capacity: the label shows it, the join check keeps 25.
+TEST_F(CreatureScreens, TheLabelShowsTheStoredCapacityWhileTheJoinCheckKeepsTwentyFive) {
+  storeRoster("creature3_56_10_2_0_0_0_1655;creature4_52_10_0_0_0_0_1655;");
+  eng::RefPtr<UserProfile> p = profile();
+  p->userCost = 40;
+  UserProfileManager::saveProfile(p.get());
+  openTeam();
+  EXPECT_EQ(driver->widgetText("teamMenu_Panel/cap_LabelBMFont"), "24/41");
+  ASSERT_TRUE(driver->tapWidget("click3_Button"));
+  driver->stepSeconds(1);
+  tapTile(3);
+  EXPECT_EQ(dialogText(), "统御力不足!");
+  EXPECT_EQ(locations(), "1:1 2:4 3:2 4:0 ");
+}
+
 TEST_F(CreatureScreens, DraggingACardSwapsMovesOrPutsItBack) {
   storeRoster("creature3_0_1_3_0_0_0_0;");
   TeamMenu* team = openTeam();
