@@ -391,6 +391,54 @@ TEST_F(CreatureScreens, TheTeamsTutorialStepsAndTheGrids) {
   EXPECT_EQ(TutorialHelper::tutorialIndex(), 17);
 }
 
+// Each step these screens place, on a window wider than the design (offset 171): the hot spot's
+// centre and size, the hand's place and scale, and the counter after placing.
+TEST_F(CreatureScreens, TheirTutorialStepsSitWhereTheTablePutsThemOnAWideWindow) {
+  screen.reset();
+  driver.reset();
+  driver = std::make_unique<eng::TestDriver>(eng::Size{1366, 768});
+  driver->director().runWithScene(eng::Scene::create());
+  storeProfile();
+  struct Case {
+    int step;
+    const char* screen;
+    eng::Vec2 centre;
+    eng::Size size;
+    float scale;
+    float handY;  // the hand's height: the centre's plus the pointer offset
+    int after;
+  };
+  const Case cases[] = {
+      {1, "TeamMenu", {171 + 645, 405}, {165, 165}, 2.0f, 380, 2},
+      {4, "TeamMenu", {171 + 132, 49}, {88, 90}, 1.0f, 49, 5},
+      {2, "SelectBox", {171 + 345, 458}, {112, 113}, 1.0f, 458, 4},
+      {15, "SelectBox", {171 + 345, 458}, {112, 113}, 1.0f, 458, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    TutorialHelper::tutorialIndex() = c.step;
+    Helper::selectStage() = "TeamMenu";
+    Helper::currentCreature() = nullptr;
+    eng::Node* layer = nullptr;
+    if (std::string(c.screen) == "TeamMenu") {
+      layer = open<TeamMenu>(TeamMenu::scene());
+    } else {
+      layer = open<SelectBox>(SelectBox::scene())->getGrid();
+    }
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(TutorialHelper::tutorialIndex(), c.after);
+    eng::Node* spot = layer->getChildByTag(TutorialHelper::kHotSpotTag);
+    eng::Node* hand = layer->getChildByTag(TutorialHelper::kHandTag);
+    ASSERT_NE(spot, nullptr);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(spot->getPosition(), c.centre);
+    ASSERT_EQ(spot->getChildren().size(), 1u);
+    EXPECT_EQ(spot->getChildren().front()->getContentSize(), c.size);
+    EXPECT_EQ(hand->getPosition(), eng::Vec2(c.centre.x, c.handY));
+    EXPECT_FLOAT_EQ(hand->getScale(), c.scale);
+  }
+}
+
 TEST_F(CreatureScreens, TheBottomBannerLeadsToTheTeam) {
   storeProfile();
   Helper::selectStage() = "MainMenu";
