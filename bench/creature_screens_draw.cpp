@@ -3,8 +3,8 @@
 // 1366 x 768 on one core), a profile save holding 1,000 creatures, and one frame of the team
 // screen and the starter choice.
 //
-// LONGGU_SCREENS_DIR=dir writes the selection, the team and the starter choice there
-// (docs/screens/ is made this way).
+// LONGGU_SCREENS_DIR=dir writes the selection, the team, the starter choice and its detail popup
+// there (docs/screens/ is made this way).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -141,7 +141,7 @@ void BM_ProfileSave1000(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileSave1000)->Unit(benchmark::kMicrosecond);
 
-enum class Screen { kSelection, kTeam, kStarter };
+enum class Screen { kSelection, kTeam, kStarter, kDetail };
 
 const char* fileName(Screen s) {
   switch (s) {
@@ -151,6 +151,8 @@ const char* fileName(Screen s) {
       return "team";
     case Screen::kStarter:
       return "starter_choice";
+    case Screen::kDetail:
+      return "creature_detail";
   }
   return "screen";
 }
@@ -158,7 +160,7 @@ const char* fileName(Screen s) {
 void drawScreen(benchmark::State& state, Screen s) {
   if (!ready(state)) return;
   RefPtr<UserProfile> p = farmedProfile(s == Screen::kSelection ? 17 : 6);
-  if (s == Screen::kStarter) p = UserProfileManager::initUserProfile();
+  if (s == Screen::kStarter || s == Screen::kDetail) p = UserProfileManager::initUserProfile();
   UserProfileManager::saveProfile(p.get());
   TestDriver driver({1366, 768});
   sdl::OffscreenRenderer off(1366, 768);
@@ -180,6 +182,12 @@ void drawScreen(benchmark::State& state, Screen s) {
   }
   driver.director().runWithScene(scene);
   driver.stepSeconds(1.5);
+  if (s == Screen::kDetail) {
+    // The starter choice's detail of Damocles, once its popup has opened.
+    dynamic_cast<SelectHeroMenu*>(scene->getChildren().front().get())
+        ->btnDamoclesDetailCallback(nullptr);
+    driver.stepSeconds(1);
+  }
   off.render(driver.director());
   if (const char* dir = std::getenv("LONGGU_SCREENS_DIR"))
     off.savePng(std::string(dir) + "/" + fileName(s) + ".png");
@@ -193,9 +201,11 @@ void drawScreen(benchmark::State& state, Screen s) {
 void BM_SelectionDrawn(benchmark::State& st) { drawScreen(st, Screen::kSelection); }
 void BM_TeamDrawn(benchmark::State& st) { drawScreen(st, Screen::kTeam); }
 void BM_StarterChoiceDrawn(benchmark::State& st) { drawScreen(st, Screen::kStarter); }
+void BM_DetailPopupDrawn(benchmark::State& st) { drawScreen(st, Screen::kDetail); }
 BENCHMARK(BM_SelectionDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TeamDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StarterChoiceDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailPopupDrawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

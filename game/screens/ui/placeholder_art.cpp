@@ -120,6 +120,21 @@ void registerCreatureMarks(eng::PlaceholderHints& hints) {
   hints.set("head_debus.png", {{150, 72, 72}, "移出"});
   hints.set("used.png", {{230, 110, 60}, "", PlaceholderShape::kEffect});
   hints.set("levelPointup.png", {{240, 200, 70}, "+"});
+  hints.set("stuff_gold.png", {{220, 180, 60}, "金币"});
+  // The growth ratings of the detail popup, lowest first.
+  struct Rating {
+    const char* picture;
+    const char* label;
+    eng::Color3B colour;
+  };
+  const Rating ratings[] = {{"C", "C", {110, 110, 110}},
+                            {"B", "B", {80, 140, 90}},
+                            {"A", "A", {70, 120, 190}},
+                            {"S", "S", {170, 90, 190}},
+                            {"Ss", "SS", {220, 150, 50}}};
+  for (const Rating& r : ratings)
+    hints.set(std::string("UI/feed_raw[1.2]/feedscore/ability_rating") + r.picture + ".png",
+              {r.colour, r.label});
 }
 
 }  // namespace
