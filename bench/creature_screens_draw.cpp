@@ -73,7 +73,8 @@ void BM_OpenSelection1000(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSelection1000)->Unit(benchmark::kMillisecond);
 
-// One frame of scrolling: the grid moves 40 points (a fast swipe), columns leave and come in.
+// One frame of scrolling: the grid moves by the argument's points, 40 for a fast swipe (a column
+// comes in every few frames), 130 for a fling that brings in a new column every frame.
 void scroll(benchmark::State& state, bool draw) {
   if (!ready(state)) return;
   UserProfileManager::saveProfile(farmedProfile(1000).get());
@@ -95,7 +96,7 @@ void scroll(benchmark::State& state, bool draw) {
   float x = 0;
   const float end = table->minContainerOffset().x;
   for (auto _ : state) {
-    x -= 40;
+    x -= static_cast<float>(state.range(0));
     if (x < end) x = 0;
     table->setContentOffset({x, 0});
     driver.stepFrames(1);
@@ -105,8 +106,8 @@ void scroll(benchmark::State& state, bool draw) {
 }
 void BM_ScrollSelection1000(benchmark::State& st) { scroll(st, false); }
 void BM_ScrollSelection1000Drawn(benchmark::State& st) { scroll(st, true); }
-BENCHMARK(BM_ScrollSelection1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScrollSelection1000Drawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollSelection1000)->Arg(40)->Arg(130)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollSelection1000Drawn)->Arg(40)->Arg(130)->Unit(benchmark::kMillisecond);
 
 // A save of a profile holding 1,000 creatures to a store file: every key written, one
 // transaction flushed.
