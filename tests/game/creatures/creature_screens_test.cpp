@@ -2,6 +2,7 @@
 // touches through the dispatcher as a finger's, the profile read back from the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/assets/sprite_frame_cache.h"
@@ -161,6 +162,28 @@ TEST_F(CreatureScreens, ASwipeAcrossTheTilesScrollsTheGridAndPicksNothing) {
   ASSERT_NE(g->tileOf(16), nullptr);  // scrolled in
   EXPECT_EQ(g->tileOf(16)->getCreature()->id, "creature17");
   EXPECT_LE(g->getTable()->liveCellCount(), live + 1);
+}
+
+// The growth marker fades in and out for as long as the grid is shown: within any two seconds it
+// is both nearly clear and nearly solid.
+TEST_F(CreatureScreens, TheGrowthMarkerKeepsBlinking) {
+  storeRoster("creature3_0_10_0_4_3_2_0;");
+  Helper::selectStage() = "FeedMenu";
+  open<SelectBox>(SelectBox::scene());
+  TouchSprite* tile = grid()->tileOf(2);
+  ASSERT_NE(tile, nullptr);
+  eng::Node* marker = tile->getChildByTag(BaseScrollView::kMarkerTag);
+  ASSERT_NE(marker, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    int lowest = 255, highest = 0;
+    for (int i = 0; i < 22; ++i) {
+      driver->stepSeconds(0.1);
+      lowest = std::min(lowest, static_cast<int>(marker->getOpacity()));
+      highest = std::max(highest, static_cast<int>(marker->getOpacity()));
+    }
+    EXPECT_LT(lowest, 30) << round;
+    EXPECT_GT(highest, 225) << round;
+  }
 }
 
 TEST_F(CreatureScreens, TheStarterChoiceAddsExactlyOneDamoclesAfterACancelledArtemis) {
