@@ -37,6 +37,13 @@
 #include "game/screens/battle/win_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
+// Growth, evolution, fusion and the encyclopedia.
+#include "game/screens/creatures/encyclopedia_menu.h"
+#include "game/screens/creatures/evolution_card.h"
+#include "game/screens/creatures/evolution_menu.h"
+#include "game/screens/creatures/feed_menu.h"
+#include "game/screens/creatures/fuse_menu.h"
+#include "game/screens/creatures/fuse_select_box.h"
 #include "game/screens/login/login.h"
 #include "game/screens/shop/buy_gold_menu.h"
 #include "game/screens/shop/every_day_menu.h"
@@ -521,6 +528,13 @@ const std::vector<LayoutNeed>& layoutNeeds() {
       fromTable(BuyGoldMenu::widgetTable().names(), "the gold exchange"),
       fromTable(EveryDayMenu::widgetTable().names(), "the daily reward"),
       fromTable(GiftMenu::widgetTable().names(), "the gift popup"),
+      // Growth, evolution, fusion and the encyclopedia.
+      fromTable(FeedMenu::widgetTable().names(), "the feeding screen"),
+      fromTable(EvolutionCard::widgetTable().names(), "the feeding screen's card"),
+      fromTable(EvolutionMenu::widgetTable().names(), "the evolution choice"),
+      fromTable(FuseMenu::widgetTable().names(), "the fuse popup"),
+      fromTable(FuseSelectBox::widgetTable().names(), "the fusion's multi-select list"),
+      fromTable(EncyclopediaMenu::widgetTable().names(), "the encyclopedia"),
   };
   return needs;
 }
@@ -637,6 +651,9 @@ std::vector<Violation> check(const std::string& resourceDirectory) {
   checkParticles(sink, resourceDir, Login::kParticles, "the login screen");
   checkParticles(sink, resourceDir, "Particles/fighting_stealblood.plist",
                  "the battle's life steal");
+  // Growth, evolution and fusion.
+  checkParticles(sink, resourceDir, "Particles/evolution_effect.plist", "an evolution");
+  checkParticles(sink, resourceDir, "Particles/fuse_transfer.plist", "a fusion's transfer");
   return out;
 }
 

@@ -75,3 +75,23 @@ bool refund(OwnedCreature& c, int& cash) {
 }
 
 }  // namespace rules
+
+#include "game/model/records.h"
+#include "game/rules/rule_helper.h"
+
+namespace rules {
+
+ShownStats shownStats(const CreatureBaseData& s, int level, int addDamage, int addHp,
+                      int addSpeed) {
+  const float l = static_cast<float>(level);
+  ShownStats out;
+  out.attack = RuleHelper::saturatingInt(static_cast<double>(
+      static_cast<float>(s.attack) + l * s.attackGrowth + static_cast<float>(addDamage)));
+  out.hp = RuleHelper::coventHp(RuleHelper::saturatingInt(static_cast<double>(
+      static_cast<float>(s.stamina) + l * s.staminaGrowth + static_cast<float>(addHp))));
+  out.speed = RuleHelper::coventSpeed(static_cast<double>(
+      static_cast<float>(s.speed) + l * s.speedGrowth + static_cast<float>(addSpeed)));
+  return out;
+}
+
+}  // namespace rules

@@ -47,3 +47,19 @@ RefundRefusal checkRefund(const OwnedCreature& c, int cash);
 bool refund(OwnedCreature& c, int& cash);
 
 }  // namespace rules
+
+class CreatureBaseData;
+
+namespace rules {
+
+// The three stats the creature screens show, in single precision as the battle computes them:
+// attack and hp (after the hp conversion) as integers, speed converted.
+struct ShownStats {
+  int attack = 0;
+  int hp = 0;
+  float speed = 0;
+};
+ShownStats shownStats(const CreatureBaseData& species, int level, int addDamage, int addHp,
+                      int addSpeed);
+
+}  // namespace rules

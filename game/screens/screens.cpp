@@ -3,6 +3,9 @@
 #include "game/screens/base/main_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
+// Growth, evolution and the encyclopedia.
+#include "game/screens/creatures/encyclopedia_menu.h"
+#include "game/screens/creatures/feed_menu.h"
 #include "game/screens/shop/store_menu.h"
 
 namespace screens {
@@ -12,6 +15,9 @@ eng::RefPtr<eng::Scene> sceneNamed(const std::string& name) {
   if (name == "ChapterMenu") return ChapterMenu::scene();
   if (name == "NewLevel" || name == "LevelMenu") return NewLevel::scene();
   if (name == "StoreMenu") return StoreMenu::scene();
+  // Growth, evolution and the encyclopedia.
+  if (name == "FeedMenu") return FeedMenu::scene();
+  if (name == "EncyclopediaMenu") return EncyclopediaMenu::scene();
   return nullptr;
 }
 

@@ -9,12 +9,13 @@
 
 namespace {
 
-// Species 0 gives need(L) + 0 exp when consumed, species 1 need(L) + 100; both cap at level 5.
+// Species 0 gives need(L) + 0 exp when consumed, species 1 need(L) + 100, species 2 need(L) - 29
+// (24 at level 1); all cap at level 5.
 // Fuse rows 33.. carry 1.0, 1.1, ..., 2.0.
 GameData tables() {
   GameData d;
   d.creatures = eng::make<eng::RefArray<CreatureBaseData>>();
-  for (int fuseBase : {0, 100}) {
+  for (int fuseBase : {0, 100, -29}) {
     auto s = eng::make<CreatureBaseData>();
     s->maxLevel = 5;
     s->fuseBaseEx = fuseBase;
@@ -61,20 +62,14 @@ TEST(FusionRules, MultiplierOneAndAHalfTurns101Into151) {
   EXPECT_FLOAT_EQ(rules::fuseMultiplier(data, 5), 1.5f);
   CreatureRoster roster;
   roster.push_back(creature("creature1", 0, 1, 1));  // the receiver, in the team
-  // need(1) = 53: 53 + 0, and two of 24 made up with a species of its own below.
+  // need(1) = 53, and two of 24.
   roster.push_back(creature("creature2", 0, 1, 0));
-  auto small = eng::make<CreatureBaseData>();
-  small->maxLevel = 5;
-  small->fuseBaseEx = -29;  // 53 - 29 = 24
-  GameData d = data;
-  d.creatures = eng::make<eng::RefArray<CreatureBaseData>>(*data.creatures);
-  d.creatures->push_back(small);
   roster.push_back(creature("creature3", 2, 1, 0));
   roster.push_back(creature("creature4", 2, 1, 0));
   int gold = 1000000;
   const int exBefore = roster.at(0)->ex;
   const rules::FuseOutcome out = rules::fuse(
-      d, roster, gold, "creature2_creature3_creature4_creature1_", "creature1", 1.5f);
+      data, roster, gold, "creature2_creature3_creature4_creature1_", "creature1", 1.5f);
   ASSERT_EQ(out.result, rules::FuseResult::kDone);
   EXPECT_EQ(out.preview.expTotal, 101);
   EXPECT_EQ(out.preview.exp, 151);
