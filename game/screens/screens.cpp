@@ -3,6 +3,8 @@
 #include "game/screens/base/main_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
+#include "game/screens/creatures/select_box.h"
+#include "game/screens/creatures/team_menu.h"
 // Growth, evolution and the encyclopedia.
 #include "game/screens/creatures/encyclopedia_menu.h"
 #include "game/screens/creatures/feed_menu.h"
@@ -15,6 +17,9 @@ eng::RefPtr<eng::Scene> sceneNamed(const std::string& name) {
   if (name == "ChapterMenu") return ChapterMenu::scene();
   if (name == "NewLevel" || name == "LevelMenu") return NewLevel::scene();
   if (name == "StoreMenu") return StoreMenu::scene();
+  // The team and the creature selection.
+  if (name == "TeamMenu") return TeamMenu::scene();
+  if (name == "SelectBox") return SelectBox::scene();
   // Growth, evolution and the encyclopedia.
   if (name == "FeedMenu") return FeedMenu::scene();
   if (name == "EncyclopediaMenu") return EncyclopediaMenu::scene();

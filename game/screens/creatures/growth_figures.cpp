@@ -1,23 +1,14 @@
 #include "game/screens/creatures/growth_figures.h"
 
-#include "engine/assets/armature_data.h"
+#include "game/screens/creatures/creature_figure.h"
 #include "game/services/helper.h"
 
 namespace growthui {
 
-std::string figureName(int species) {
-  const CreatureBaseData* s = Helper::creatureData(species);
-  std::string name = s ? s->nameEn : std::string();
-  Helper::string_replace(name, "+", "");
-  return name;
-}
+std::string figureName(int species) { return creaturefigure::animationName(species); }
 
 eng::RefPtr<eng::Armature> standingFigure(int species, bool mirrored) {
-  const std::string name = figureName(species);
-  eng::ArmatureDataManager::shared().addArmatureFileInfo("creature_animation/" + name +
-                                                         ".ExportJson");
-  auto figure = eng::Armature::create(name);
-  figure->getAnimation()->play(name + "_stand");
+  eng::RefPtr<eng::Armature> figure = creaturefigure::standing(species);
   if (mirrored) figure->setScaleX(-1);
   return figure;
 }
