@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/screens/creatures/feed_menu.h"
+#include "game/screens/screens.h"
 #include "tests/game/growth/growth_test_env.h"
 
 namespace {
@@ -46,6 +47,18 @@ TEST_F(FeedMenuTest, WithoutACreatureThePanelStaysHiddenAndTheFeedButtonIsMarked
   EXPECT_FALSE(driver->widgetVisible("feedClick_Button"));
   EXPECT_TRUE(driver->widgetTouchEnabled("feedClick_Button"));
   EXPECT_EQ(countNamed("round"), 1);
+}
+
+TEST_F(FeedMenuTest, TheBannersFeedingButtonOpensTheScreenWithNoCreature) {
+  storeRoster({{0, 5}});
+  choose("creature1");
+  Helper::selectStage() = "MainMenu";
+  open<eng::Node>(screens::sceneNamed("MainMenu"));
+  ASSERT_TRUE(driver->tapWidget("feedRoom_Button"));
+  driver->stepSeconds(1);
+  ASSERT_EQ(driver->runningSceneName(), FeedMenu::kName);
+  EXPECT_FALSE(driver->widgetShown("monsterInfo_Panel"));
+  EXPECT_TRUE(feed()->shownCreatureId().empty());
 }
 
 TEST_F(FeedMenuTest, AHeldButtonAssignsOneAtOnceThenOneEveryFifthOfASecond) {
@@ -154,7 +167,7 @@ TEST_F(FeedMenuTest, TutorialStepsFromTheStatsToTheEvolutionButton) {
   FeedMenu* menu = openFeed();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(TutorialHelper::tutorialIndex(), 18);
-  EXPECT_TRUE(driver->widgetShown("tutorial_ImageView1"));
+  EXPECT_TRUE(driver->widgetShown("feedRoot_Panel/tutorial_ImageView1"));
   ASSERT_NE(menu->getChildByTag(TutorialHelper::kHotSpotTag), nullptr);
   // Only the hot spot takes a touch: the hp button is under the blocker.
   driver->tap({665, 515});
@@ -165,12 +178,12 @@ TEST_F(FeedMenuTest, TutorialStepsFromTheStatsToTheEvolutionButton) {
   driver->tap({511, 427});
   driver->stepFrames(1);
   EXPECT_EQ(TutorialHelper::tutorialIndex(), 19);
-  EXPECT_FALSE(driver->widgetShown("tutorial_ImageView1"));
-  EXPECT_TRUE(driver->widgetShown("tutorial_ImageView2"));
+  EXPECT_FALSE(driver->widgetShown("feedRoot_Panel/tutorial_ImageView1"));
+  EXPECT_TRUE(driver->widgetShown("feedRoot_Panel/tutorial_ImageView2"));
   driver->tap({445, 430});
   driver->stepFrames(1);
   EXPECT_EQ(TutorialHelper::tutorialIndex(), 20);
-  EXPECT_FALSE(driver->widgetShown("tutorial_ImageView2"));
+  EXPECT_FALSE(driver->widgetShown("feedRoot_Panel/tutorial_ImageView2"));
   driver->tap({665, 515});
   driver->stepFrames(1);
   EXPECT_EQ(menu->pending().hp, 1);  // one point, no repeat
@@ -182,7 +195,7 @@ TEST_F(FeedMenuTest, TutorialStepsFromTheStatsToTheEvolutionButton) {
   EXPECT_EQ(stored("creature1")->addHp, 1);
   EXPECT_EQ(dialogText(), "");  // no message during the tutorial
   EXPECT_EQ(TutorialHelper::tutorialIndex(), 23);
-  EXPECT_TRUE(driver->widgetShown("tutorial_ImageView3"));
+  EXPECT_TRUE(driver->widgetShown("feedRoot_Panel/tutorial_ImageView3"));
   driver->tap({195, 201});
   driver->stepFrames(1);
   EXPECT_TRUE(profile()->isTutorial);

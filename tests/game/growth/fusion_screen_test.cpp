@@ -129,8 +129,8 @@ TEST_F(FusionScreenTest, TickingSkipsTeamMembersAndUntickingRemoves) {
   for (unsigned i : {0u, 1u, 2u, 1u}) {
     eng::Node* tile = grid->tileOf(i);
     ASSERT_NE(tile, nullptr) << i;
-    const eng::Size size = tile->getContentSize() * tile->getScale();
-    driver->tap(tile->convertToWorldSpace({size.width / 4, size.height / 4}));
+    const eng::Size size = tile->getContentSize();
+    driver->tap(tile->convertToWorldSpace({size.width / 2, size.height / 2}));
     driver->stepFrames(1);
   }
   EXPECT_EQ(Helper::fuseCreatureList(), "creature3_");
