@@ -649,6 +649,7 @@ std::vector<Violation> check(const std::string& resourceDirectory) {
        {BaseScrollView::kTileFrame, BaseScrollView::kRemoveFrame, BaseScrollView::kUsedFrame,
         BaseScrollView::kMarkerFrame, TouchSprite::kClickedFrame, "ability_enemy.png"})
     frames.push_back({frame, "the creature grid and the detail popup"});
+  frames.push_back({FuseScrollView::kTickFrame, "the fusion's multi-select list"});
   checkFrames(sink, sheets, frames);
 
   std::set<std::string> decorations;

@@ -70,9 +70,9 @@ FusePreview fusePreview(const GameData& data, const CreatureRoster& roster,
     p.beforeLevel = receiver->level;
     const long long ex = std::min<long long>(static_cast<long long>(receiver->ex) + p.exp,
                                              CreatureLimits::kMaxExperience);
-    p.afterLevel = p.consumed.empty()
-                       ? receiver->level
-                       : RuleHelper::getCreatureLevel(data, receiver->category, static_cast<int>(ex));
+    p.afterLevel = p.consumed.empty() ? receiver->level
+                                      : RuleHelper::getCreatureLevel(data, receiver->category,
+                                                                     static_cast<int>(ex));
   }
   return p;
 }

@@ -95,8 +95,8 @@ def feed_menu(out):
         image("monsterBoard_ImageView", 193, 446, 324, 330, "UI/feed/monster_board.png",
               children=[label("boardHint_Label", 162, 40, "点击选择要培养的怪物", 20,
                               colour=PALE)]),
-        label("expTitle_Label", 470, 640, "经验", 18, colour=GREY),
-        widget("exp_LoadingBar", "LoadingBar", 620, 640, 240, 14,
+        label("expTitle_Label", 790, 668, "经验", 18, colour=GREY),
+        widget("exp_LoadingBar", "LoadingBar", 910, 668, 160, 14,
                picture="UI/feed/exp_bar.png", percent=0),
         button("feedClick_Button", 193, 446, 324, 330, "UI/feed/feed_click"),
         widget("monsterInfo_Panel", "Panel", 0, 0, W, H, enabled=False, children=info),
@@ -117,11 +117,11 @@ def evolution_card(out):
     root = widget("evolutionCard_Panel", "Panel", 0, 0, W, H, children=[
         image("backGround_ImageView", 467, 383, 2800, 768, "UI/feed/feed_bg.png",
               visible=False),
-        image("cardBoard_ImageView", 150, 409, 320, 540, "UI/feed/card_board.png"),
-        card_head(150, 640),
-        bmfont("level_LabelBMFont", 70, 585, "Lv 1", 22),
-        bmfont("maxLevel_LabelBMFont", 220, 585, "Max Lv 1", 20),
-        widget("exp_LoadingBar", "LoadingBar", 150, 300, 260, 12, picture="UI/feed/exp_bar.png",
+        image("cardBoard_ImageView", 150, 385, 320, 490, "UI/feed/card_board.png"),
+        card_head(150, 590),
+        bmfont("level_LabelBMFont", 70, 530, "Lv 1", 22),
+        bmfont("maxLevel_LabelBMFont", 220, 530, "Max Lv 1", 20),
+        widget("exp_LoadingBar", "LoadingBar", 150, 284, 260, 12, picture="UI/feed/exp_bar.png",
                percent=0),
     ] + [image(name, 40, 262, 34, 34, picture, visible=False) for name, picture in STONES] + [
         label("stuffNum_Label", 75, 262, "", 20, colour=PALE),
@@ -133,15 +133,15 @@ def evolution_card(out):
 
 def evolution_menu(out):
     children = [
-        image("evolutionBg_ImageView", 512, 400, 900, 520, "UI/building/board_wide.png"),
-        label("title_Label", 512, 625, "选择进化方向", 28, colour=[250, 230, 180]),
-        button("close_Button", 950, 650, 52, 52, "UI/building/close", "X", 24),
-        button("info_Button", 512, 540, 110, 50, "UI/feed/info", "图鉴", 22),
+        image("evolutionBg_ImageView", 512, 385, 900, 490, "UI/building/board_wide.png"),
+        label("title_Label", 512, 595, "选择进化方向", 28, colour=[250, 230, 180]),
+        button("close_Button", 950, 620, 52, 52, "UI/building/close", "X", 24),
+        button("info_Button", 512, 525, 110, 50, "UI/feed/info", "图鉴", 22),
         label("or_Label", 512, 380, "或", 30, colour=GOLD),
     ]
     for k, x in ((1, 210), (2, 790)):
         children += [
-            label("creatureName_Label%d" % k, x, 540, "", 26, colour=PALE),
+            label("creatureName_Label%d" % k, x, 525, "", 26, colour=PALE),
             button("info_Button%d" % k, x - 80, 200, 130, 60, "UI/feed/info", "详情", 22),
             button("confirm_Button%d" % k, x + 80, 200, 130, 60, "UI/feed/confirm", "选择", 22),
         ]
@@ -158,10 +158,10 @@ def fuse_menu(out):
         label("consumeTitle_Label", 740, 610, "消耗的怪物", 20, colour=GOLD),
         button("consumeMonster_Button", 740, 530, 360, 100, "UI/fuse/consume",
                "点击选择要消耗的怪物", 20),
-        label("expTitle_Label", 520, 425, "获得经验", 20, colour=GOLD),
-        widget("exp_TextArea", "TextArea", 600, 425, 110, 30, text="", fontSize=20),
-        label("goldTitle_Label", 760, 425, "所需金钱", 20, colour=GOLD),
-        widget("gold_TextArea", "TextArea", 850, 425, 120, 30, text="", fontSize=20),
+        label("expTitle_Label", 500, 425, "获得经验", 20, colour=GOLD),
+        widget("exp_TextArea", "TextArea", 630, 425, 110, 30, text="", fontSize=20),
+        label("goldTitle_Label", 745, 425, "所需金钱", 20, colour=GOLD),
+        widget("gold_TextArea", "TextArea", 880, 425, 120, 30, text="", fontSize=20),
         widget("beforeLv_TextArea", "TextArea", 560, 295, 120, 30, text="", fontSize=22),
         label("lvArrow_Label", 640, 295, "→", 24, colour=GOLD),
         widget("afterLv_TextArea", "TextArea", 880, 295, 120, 30, text="", fontSize=22),

@@ -48,7 +48,7 @@ unsigned EncyclopediaScrollView::numberOfCellsInTableView(eng::TableView*) {
 }
 
 eng::RefPtr<eng::TableViewCell> EncyclopediaScrollView::tableCellAtIndex(eng::TableView* table,
-                                                                        unsigned idx) {
+                                                                         unsigned idx) {
   eng::RefPtr<eng::TableViewCell> cell = table->dequeueCell();
   if (!cell) cell = eng::TableViewCell::create();
   cell->removeAllChildrenWithCleanup(true);

@@ -6,6 +6,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/ui_layer.h"
+#include "game/rules/creature_lists.h"
 #include "game/rules/evolution.h"
 #include "game/screens/creatures/growth_figures.h"
 #include "game/screens/screens.h"
@@ -104,7 +105,7 @@ void EvolutionCard::initData(const OwnedCreature& c) {
   screens::setText(widget("level_LabelBMFont"), "Lv " + Helper::intToString(c.level));
   screens::setText(widget("maxLevel_LabelBMFont"), "Max Lv " + Helper::intToString(s->maxLevel));
   widget<eng::LoadingBar>("exp_LoadingBar")
-      ->setPercent(static_cast<float>(growthui::expPercent(c)));
+      ->setPercent(static_cast<float>(rules::experiencePercent(Helper::data(), c)));
   // 5. The figure, a tap on which chooses another creature.
   eng::RefPtr<eng::Armature> armature = growthui::standingFigure(c.category, true);
   eng::Size size = armature->getContentSize();

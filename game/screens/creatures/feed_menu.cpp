@@ -8,11 +8,12 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/loading_bar.h"
 #include "engine/ui/ui_layer.h"
+#include "game/rules/creature_lists.h"
 #include "game/rules/evolution.h"
+#include "game/screens/base/under_banner_menu.h"
 #include "game/screens/creatures/evolution_card.h"
 #include "game/screens/creatures/evolution_menu.h"
 #include "game/screens/creatures/growth_figures.h"
-#include "game/screens/base/under_banner_menu.h"
 #include "game/screens/screens.h"
 #include "game/screens/shop/shop_popup.h"
 #include "game/screens/tap.h"
@@ -45,7 +46,9 @@ eng::RefPtr<FeedMenu> FeedMenu::create() {
   return menu;
 }
 
-int FeedMenu::evolutionTree(int species, bool first) { return rules::evolutionTree(species, first); }
+int FeedMenu::evolutionTree(int species, bool first) {
+  return rules::evolutionTree(species, first);
+}
 
 bool FeedMenu::isOther(int species) {
   const auto* all = Helper::allCreatureData();
@@ -203,13 +206,15 @@ void FeedMenu::initTxtView(eng::Widget* button) {
   text("speed_Label", Helper::intToString(c->addSpeed + pending_.speed));
   // 3. The ability.
   widget<eng::ImageView>("skill_ImageView")
-      ->loadTexture(isOther(c->category) ? std::string("ability_enemy.png")
-                                         : Helper::getCreatureNameEn(c->category, "ability_", ".png"),
+      ->loadTexture(isOther(c->category)
+                        ? std::string("ability_enemy.png")
+                        : Helper::getCreatureNameEn(c->category, "ability_", ".png"),
                     eng::TextureResType::Plist);
   text("skillName_Label", s->skillName);
   text("skillInfo_TextArea", s->skillDescription);
   // 4. Exp.
-  widget<eng::LoadingBar>("exp_LoadingBar")->setPercent(static_cast<float>(growthui::expPercent(*c)));
+  widget<eng::LoadingBar>("exp_LoadingBar")
+      ->setPercent(static_cast<float>(rules::experiencePercent(Helper::data(), *c)));
   // 5. Stats with the pending points.
   const rules::ShownStats stats =
       rules::shownStats(*s, c->level, c->addDamage + pending_.damage, c->addHp + pending_.hp,
@@ -358,7 +363,8 @@ void FeedMenu::useGemReStartCallback(Confirm* question, eng::Node*) {
   UserProfileManager::saveProfile(p.get());
   leaving_ = true;
   eng::RefPtr<eng::Scene> next = scene();
-  if (!next->getChildren().empty()) shoppopup::message(next->getChildren().front().get(), kResetDone);
+  if (!next->getChildren().empty())
+    shoppopup::message(next->getChildren().front().get(), kResetDone);
   ViewPopupHelper::sceneTransition(next);
 }
 
@@ -446,8 +452,8 @@ void FeedMenu::tutorial17ClickCallback(eng::Node*) {
   int& index = TutorialHelper::tutorialIndex();
   if (index != 18) return;
   TutorialHelper::addTutorialToStage(
-      this, [this](eng::Node* s) { tutorial18ClickCallback(s); }, {x0() + 445, 430}, {60, 250}, 1.0f,
-      0);
+      this, [this](eng::Node* s) { tutorial18ClickCallback(s); }, {x0() + 445, 430}, {60, 250},
+      1.0f, 0);
   index += 1;
   widget("tutorial_ImageView1")->setVisible(false);
   widget("tutorial_ImageView2")->setVisible(true);

@@ -111,8 +111,7 @@ void FuseMenu::addCreatureHeadList(const OwnedCreature& creature, eng::Vec2 posi
   button->setName("consumedHead_Button");
   button->setPosition(position);
   button->setTouchEnabled(true);
-  kit::onTap(button.get(), [this](eng::Node* s) { btnConsumeMonsterCallback(s); },
-             {false, false});
+  kit::onTap(button.get(), [this](eng::Node* s) { btnConsumeMonsterCallback(s); }, {false, false});
   getUILayer()->addWidget(button);
   button->setTag(kConsumedHeadTag);
 }

@@ -1,7 +1,7 @@
 #include "game/screens/creatures/fuse_select_box.h"
 
-#include "engine/core/sprite.h"
 #include "engine/actions/actions.h"
+#include "engine/core/sprite.h"
 #include "engine/ui/ui_layer.h"
 #include "game/rules/fusion.h"
 #include "game/rules/growth.h"
@@ -20,7 +20,7 @@ namespace {
 float x0() { return static_cast<float>(ViewPopupHelper::horizontalOffset()); }
 
 eng::RefPtr<eng::Sprite> tick() {
-  auto mark = eng::Sprite::createWithSpriteFrameName("sellSelect.png");
+  auto mark = eng::Sprite::createWithSpriteFrameName(FuseScrollView::kTickFrame);
   mark->setPosition(70, 70);
   return mark;
 }
@@ -59,7 +59,7 @@ unsigned FuseScrollView::numberOfCellsInTableView(eng::TableView*) {
 }
 
 eng::RefPtr<eng::TableViewCell> FuseScrollView::tableCellAtIndex(eng::TableView* table,
-                                                                unsigned idx) {
+                                                                 unsigned idx) {
   eng::RefPtr<eng::TableViewCell> cell = table->dequeueCell();
   if (!cell) cell = eng::TableViewCell::create();
   cell->removeAllChildrenWithCleanup(true);
@@ -71,11 +71,12 @@ eng::RefPtr<eng::TableViewCell> FuseScrollView::tableCellAtIndex(eng::TableView*
                                     c, [this](eng::Node* s) { spriteClickCallBack(s); });
     tile->setAnchorPoint({0, 0});
     tile->setPosition(10, k == 0 ? 170 : 20);
-    auto head =
-        eng::Sprite::createWithSpriteFrameName(Helper::getCreatureNameEn(c->category, "head_", ".png"));
+    auto head = eng::Sprite::createWithSpriteFrameName(
+        Helper::getCreatureNameEn(c->category, "head_", ".png"));
     head->setPosition(37, 37);
     tile->addChild(head);
-    if (c->location == 0 && rules::inSelection(selection_, c->id)) tile->addChild(tick(), 2, kTickTag);
+    if (c->location == 0 && rules::inSelection(selection_, c->id))
+      tile->addChild(tick(), 2, kTickTag);
     if (c->location != 0) {
       auto used = eng::Sprite::createWithSpriteFrameName("used.png");
       used->setScale(0.8f);

@@ -22,6 +22,7 @@ class FuseScrollView : public eng::Layer,
   static constexpr float kColumnWidth = 130;
   static constexpr float kRowHeight = 71;
   static constexpr int kTickTag = 929;
+  static constexpr const char* kTickFrame = "sellSelect.png";
 
   static eng::RefPtr<FuseScrollView> create();
   void initLayer(eng::RefPtr<CreatureRoster> creatureArray);

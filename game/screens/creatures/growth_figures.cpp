@@ -13,13 +13,4 @@ eng::RefPtr<eng::Armature> standingFigure(int species, bool mirrored) {
   return figure;
 }
 
-int expPercent(const OwnedCreature& c) {
-  const CreatureBaseData* s = Helper::creatureData(c.category);
-  if (s && c.level >= s->maxLevel) return 100;
-  const LevelProgress p = Helper::creatureLevelProgress(c.category, c.ex);
-  if (p.nextLevelNeedEx <= 0) return 0;
-  return RuleHelper::saturatingInt(static_cast<double>(
-      static_cast<float>(p.currentEx) / static_cast<float>(p.nextLevelNeedEx) * 100.0f));
-}
-
 }  // namespace growthui

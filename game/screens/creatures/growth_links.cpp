@@ -26,10 +26,10 @@ void showDetail(eng::Node* parent, int species) {
 }
 
 eng::RefPtr<eng::Node> touchHead(const std::string& frame, int row, int cell,
-                                 OwnedCreature* creature,
-                                 std::function<void(eng::Node*)> onClick) {
-  auto sprite = TouchSprite::createWithPic(
-      frame, row, cell, [onClick](TouchSprite* s) { if (onClick) onClick(s); });
+                                 OwnedCreature* creature, std::function<void(eng::Node*)> onClick) {
+  auto sprite = TouchSprite::createWithPic(frame, row, cell, [onClick](TouchSprite* s) {
+    if (onClick) onClick(s);
+  });
   sprite->setCreature(creature);
   return sprite;
 }

@@ -41,7 +41,8 @@ TEST_F(EncyclopediaScreenTest, TreeTabsReplaceTheListAndListTabsRebuildIt) {
   EXPECT_TRUE(driver->widgetShown("tree_Panel"));
   const int expected[12] = {42, 43, 44, 46, 45, 47, 36, 37, 38, 40, 39, 41};
   for (int k = 0; k < 12; ++k)
-    EXPECT_EQ(book->widget("tree_Panel/head_Button" + std::to_string(k + 1))->getTag(), expected[k]);
+    EXPECT_EQ(book->widget("tree_Panel/head_Button" + std::to_string(k + 1))->getTag(),
+              expected[k]);
   EXPECT_EQ(driver->widgetText("race_LabelBMFont"), "Puppet");
   ASSERT_TRUE(driver->tapWidget("heroTab_Button"));
   EXPECT_FALSE(driver->widgetShown("tree_Panel"));

@@ -1,9 +1,10 @@
 // The feeding screen: free points, held buttons, confirming, leaving, the paid refund.
+#include "game/screens/creatures/feed_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "game/screens/creatures/feed_menu.h"
 #include "game/screens/screens.h"
 #include "tests/game/growth/growth_test_env.h"
 
@@ -23,11 +24,8 @@ TEST_F(FeedMenuTest, FreePointsBySpeciesAndWhatIsSpent) {
     const char* free;
   };
   const Case cases[] = {
-      {{0, 12, 0, 2, 2, 1}, "7"},
-      {{0, 12, 0, 4, 4, 4}, "0"},
-      {{74, 10}, "40"},
-      {{74, 10, 0, 20, 10, 10}, "0"},
-      {{74, 11, 0, 20, 10, 10}, "4"},
+      {{0, 12, 0, 2, 2, 1}, "7"},     {{0, 12, 0, 4, 4, 4}, "0"},     {{74, 10}, "40"},
+      {{74, 10, 0, 20, 10, 10}, "0"}, {{74, 11, 0, 20, 10, 10}, "4"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "species " << k.entry.species << " level " << k.entry.level);

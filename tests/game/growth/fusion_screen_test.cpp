@@ -116,7 +116,8 @@ TEST_F(FusionScreenTest, TheMultiSelectGridBuildsOnlyVisibleColumns) {
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->numberOfCellsInTableView(grid->table()), 500u);
   int cells = 0;
-  driver->walk([&](eng::Node* n, int) { cells += dynamic_cast<eng::TableViewCell*>(n) != nullptr; });
+  driver->walk(
+      [&](eng::Node* n, int) { cells += dynamic_cast<eng::TableViewCell*>(n) != nullptr; });
   EXPECT_LE(cells, 10);
   EXPECT_GE(cells, 5);
 }

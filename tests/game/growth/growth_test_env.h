@@ -58,7 +58,8 @@ class GrowthEnv : public basetest::BaseEnv {
     if (!button) {
       std::function<void(eng::Node*)> find = [&](eng::Node* n) {
         for (const auto& c : n->getChildren()) {
-          if (!button && c->getName() == "confirm_Button") button = dynamic_cast<eng::Widget*>(c.get());
+          if (!button && c->getName() == "confirm_Button")
+            button = dynamic_cast<eng::Widget*>(c.get());
           find(c.get());
         }
       };

@@ -10,7 +10,8 @@ namespace {
 TEST(EncyclopediaRules, TabsCoverEverySpeciesOnce) {
   std::multiset<int> all;
   for (const rules::EncyclopediaTab& t : rules::encyclopediaTabs()) {
-    EXPECT_EQ(t.species.size(), t.tree ? 12u : std::set<int>(t.species.begin(), t.species.end()).size());
+    EXPECT_EQ(t.species.size(),
+              t.tree ? 12u : std::set<int>(t.species.begin(), t.species.end()).size());
     all.insert(t.species.begin(), t.species.end());
   }
   EXPECT_EQ(all.size(), 92u);

@@ -13,7 +13,7 @@ TEST(EvolutionRules, SuccessorTable) {
     int first, second;
   };
   const Case cases[] = {
-      {0, 1, 1},   {1, 2, 3},   {2, 4, 4},   {3, 5, 5},   {4, -1, -1}, {5, -1, -1},
+      {0, 1, 1},    {1, 2, 3},    {2, 4, 4},    {3, 5, 5},    {4, -1, -1},  {5, -1, -1},
       {43, 44, 45}, {42, 43, 43}, {47, -1, -1}, {48, 49, 49}, {50, 51, 51}, {51, -1, -1},
       {72, 73, 73}, {74, 75, 75}, {75, -1, -1}, {76, -1, -1}, {91, -1, -1}, {-1, -1, -1},
   };
@@ -22,8 +22,7 @@ TEST(EvolutionRules, SuccessorTable) {
     EXPECT_EQ(rules::evolutionTree(k.species, true), k.first);
     EXPECT_EQ(rules::evolutionTree(k.species, false), k.second);
   }
-  for (int s = 0; s < 92; ++s)
-    EXPECT_EQ(rules::isForking(s), s < 48 && s % 6 == 1) << s;
+  for (int s = 0; s < 92; ++s) EXPECT_EQ(rules::isForking(s), s < 48 && s % 6 == 1) << s;
 }
 
 struct Fixture {

@@ -102,8 +102,7 @@ TEST(FusionRules, RefusalsChangeNothing) {
   roster.push_back(creature("creature1", 0, 1, 0));
   roster.push_back(creature("creature2", 1, 3, 0));
   roster.push_back(creature("creature3", 1, 3, 2));  // a team member is never consumed
-  const rules::FusePreview p =
-      rules::fusePreview(data, roster, "creature2_", roster.at(0), 1.0f);
+  const rules::FusePreview p = rules::fusePreview(data, roster, "creature2_", roster.at(0), 1.0f);
   int gold = p.gold - 1;
   auto out = rules::fuse(data, roster, gold, "creature2_", "creature1", 1.0f);
   EXPECT_EQ(out.result, rules::FuseResult::kNoGold);

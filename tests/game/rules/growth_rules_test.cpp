@@ -22,9 +22,10 @@ struct AllowanceCase {
 
 TEST(GrowthRules, AllowanceBySpecies) {
   const AllowanceCase cases[] = {
-      {0, 12, 5, 7},    {0, 12, 12, 0},   {71, 10, 0, 10},  {72, 10, 0, 20},  {73, 10, 0, 30},
-      {74, 10, 0, 40},  {74, 10, 40, 0},  {74, 11, 40, 4},  {75, 10, 0, 50},  {76, 10, 0, 10},
-      {0, 12, 20, 0},  // more stored than allowed (an old or edited store) shows none free
+      {0, 12, 5, 7},   {0, 12, 12, 0},  {71, 10, 0, 10}, {72, 10, 0, 20},
+      {73, 10, 0, 30}, {74, 10, 0, 40}, {74, 10, 40, 0}, {74, 11, 40, 4},
+      {75, 10, 0, 50}, {76, 10, 0, 10}, {0, 12, 20, 0},  // more stored than allowed (an old or
+                                                         // edited store) shows none free
   };
   for (const AllowanceCase& k : cases) {
     SCOPED_TRACE(testing::Message() << "species " << k.species << " level " << k.level);
