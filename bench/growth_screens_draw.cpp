@@ -200,6 +200,21 @@ void BM_FuseListScrolling(benchmark::State& state) {
   }
 }
 
+// Opening the multi-select list over 1,000 creatures: the profile is read and only the columns
+// on screen are built.
+void BM_FuseListOpen1000(benchmark::State& state) {
+  if (!game().ok) {
+    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
+    return;
+  }
+  TestDriver driver({1366, 768});
+  open(Screen::kFuseList, driver);
+  for (auto _ : state) {
+    RefPtr<Scene> scene = FuseSelectBox::scene();
+    benchmark::DoNotOptimize(scene.get());
+  }
+}
+
 void BM_Feed(benchmark::State& st) { drawScreen(st, Screen::kFeed); }
 void BM_FusePreview(benchmark::State& st) { drawScreen(st, Screen::kFusePreview); }
 void BM_FuseList1000(benchmark::State& st) { drawScreen(st, Screen::kFuseList); }
@@ -211,6 +226,7 @@ BENCHMARK(BM_Feed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FusePreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FuseList1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FuseListScrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FuseListOpen1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvolutionChoice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncyclopediaHeroes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncyclopediaTree)->Unit(benchmark::kMillisecond);
