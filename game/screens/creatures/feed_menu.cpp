@@ -442,13 +442,13 @@ void FeedMenu::scheduleOnceCallback(float) { eng::Director::shared().replaceScen
 
 // --- Tutorial ----------------------------------------------------------------------------------
 
+// Steps 14 to 19 leave the hot spot on: the next step's overlay replaces it, and a tap out of
+// turn keeps the player on the step. The confirm and the evolution switch it off first.
 void FeedMenu::tutorial14ClickCallback(eng::Node* sender) {
-  TutorialHelper::disableHotSpot(this);
   feedCallback(sender);
 }
 
 void FeedMenu::tutorial17ClickCallback(eng::Node*) {
-  TutorialHelper::disableHotSpot(this);
   int& index = TutorialHelper::tutorialIndex();
   if (index != 18) return;
   TutorialHelper::addTutorialToStage(
@@ -460,7 +460,6 @@ void FeedMenu::tutorial17ClickCallback(eng::Node*) {
 }
 
 void FeedMenu::tutorial18ClickCallback(eng::Node*) {
-  TutorialHelper::disableHotSpot(this);
   int& index = TutorialHelper::tutorialIndex();
   if (index != 19) return;
   widget("tutorial_ImageView2")->setVisible(false);
@@ -471,7 +470,6 @@ void FeedMenu::tutorial18ClickCallback(eng::Node*) {
 }
 
 void FeedMenu::tutorial19ClickCallback(eng::Node*) {
-  TutorialHelper::disableHotSpot(this);
   stopRepeat();
   int& index = TutorialHelper::tutorialIndex();
   if (index != 20) return;
