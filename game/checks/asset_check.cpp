@@ -44,6 +44,13 @@
 #include "game/screens/creatures/select_hero_menu.h"
 #include "game/screens/creatures/team_menu.h"
 #include "game/screens/creatures/touch_sprite.h"
+// Growth, evolution, fusion and the encyclopedia.
+#include "game/screens/creatures/encyclopedia_menu.h"
+#include "game/screens/creatures/evolution_card.h"
+#include "game/screens/creatures/evolution_menu.h"
+#include "game/screens/creatures/feed_menu.h"
+#include "game/screens/creatures/fuse_menu.h"
+#include "game/screens/creatures/fuse_select_box.h"
 #include "game/screens/login/login.h"
 #include "game/screens/shop/buy_gold_menu.h"
 #include "game/screens/shop/every_day_menu.h"
@@ -534,6 +541,13 @@ const std::vector<LayoutNeed>& layoutNeeds() {
       fromTable(CreatureInfo::widgetTable().names(), "the creature detail popup"),
       fromTable(TeamMenu::widgetTable().names(), "the team screen"),
       fromTable(SelectHeroMenu::widgetTable().names(), "the starter choice"),
+      // Growth, evolution, fusion and the encyclopedia.
+      fromTable(FeedMenu::widgetTable().names(), "the feeding screen"),
+      fromTable(EvolutionCard::widgetTable().names(), "the feeding screen's card"),
+      fromTable(EvolutionMenu::widgetTable().names(), "the evolution choice"),
+      fromTable(FuseMenu::widgetTable().names(), "the fuse popup"),
+      fromTable(FuseSelectBox::widgetTable().names(), "the fusion's multi-select list"),
+      fromTable(EncyclopediaMenu::widgetTable().names(), "the encyclopedia"),
   };
   return needs;
 }
@@ -635,6 +649,7 @@ std::vector<Violation> check(const std::string& resourceDirectory) {
        {BaseScrollView::kTileFrame, BaseScrollView::kRemoveFrame, BaseScrollView::kUsedFrame,
         BaseScrollView::kMarkerFrame, TouchSprite::kClickedFrame, "ability_enemy.png"})
     frames.push_back({frame, "the creature grid and the detail popup"});
+  frames.push_back({FuseScrollView::kTickFrame, "the fusion's multi-select list"});
   checkFrames(sink, sheets, frames);
 
   std::set<std::string> decorations;
@@ -655,6 +670,9 @@ std::vector<Violation> check(const std::string& resourceDirectory) {
   checkParticles(sink, resourceDir, Login::kParticles, "the login screen");
   checkParticles(sink, resourceDir, "Particles/fighting_stealblood.plist",
                  "the battle's life steal");
+  // Growth, evolution and fusion.
+  checkParticles(sink, resourceDir, "Particles/evolution_effect.plist", "an evolution");
+  checkParticles(sink, resourceDir, "Particles/fuse_transfer.plist", "a fusion's transfer");
   return out;
 }
 

@@ -5,6 +5,9 @@
 #include "game/screens/campaign/new_level.h"
 #include "game/screens/creatures/select_box.h"
 #include "game/screens/creatures/team_menu.h"
+// Growth, evolution and the encyclopedia.
+#include "game/screens/creatures/encyclopedia_menu.h"
+#include "game/screens/creatures/feed_menu.h"
 #include "game/screens/shop/store_menu.h"
 
 namespace screens {
@@ -17,6 +20,9 @@ eng::RefPtr<eng::Scene> sceneNamed(const std::string& name) {
   // The team and the creature selection.
   if (name == "TeamMenu") return TeamMenu::scene();
   if (name == "SelectBox") return SelectBox::scene();
+  // Growth, evolution and the encyclopedia.
+  if (name == "FeedMenu") return FeedMenu::scene();
+  if (name == "EncyclopediaMenu") return EncyclopediaMenu::scene();
   return nullptr;
 }
 

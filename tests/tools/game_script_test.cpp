@@ -189,3 +189,15 @@ TEST(GameWindow, WithoutADisplayTheGameSaysSoAndExitsNonZero) {
 }
 
 }  // namespace
+
+// The QA scripts of growth points, fusion and evolution.
+class GrowthScript : public GameScript, public testing::WithParamInterface<const char*> {};
+
+TEST_P(GrowthScript, Plays) {
+  GameRun r =
+      play(std::string(LONGGU_TEST_DATA) + "/scripts/" + GetParam() + ".txt", "--server offline");
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, GrowthScript,
+                         testing::Values("feeding_points", "fusion_three", "evolution_choice"));

@@ -36,7 +36,8 @@ class BuildingMenu : public eng::Layer {
   // (Re)fills the popup for level `level`.
   void initView(int level, const std::string& name, int base);
 
-  void closeCallback(eng::Node* sender);
+  // The fuse popup also clears the fusion's choices.
+  virtual void closeCallback(eng::Node* sender);
   void btnBuildCallback(eng::Node* sender);
   void btnUpgradCallback(eng::Node* sender);
   void completeEventCallFunc(eng::Armature* hammer);

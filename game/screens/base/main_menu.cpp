@@ -17,6 +17,7 @@
 #include "game/screens/base/nest_menu.h"
 #include "game/screens/base/under_banner_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
+#include "game/screens/creatures/fuse_menu.h"
 #include "game/screens/screen_state.h"
 #include "game/screens/screens.h"
 #include "game/screens/shop/every_day_menu.h"
@@ -184,7 +185,13 @@ void MainMenu::initLayer() {
   auto under = UnderBannerMenu::create();
   addChild(under);
   underBanner_ = under.get();
-  if (fromFuse) eng::log("MainMenu: the fusion popup is not part of this build");
+  if (fromFuse) {
+    // Back from the fusion's creature picker: the popup stands again at once.
+    auto fuse = FuseMenu::create();
+    fuse->setTag(kPopupTag);
+    // Over the ready markers and the animations added after it.
+    addChild(fuse, kReopenedPopupZ);
+  }
 
   // 6. Built buildings' animations on their layers.
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
@@ -404,6 +411,8 @@ void MainMenu::openPopup(const char* which, eng::Widget*) {
     popup = FlagMenu::create();
   } else if (name == "mine") {
     popup = MineMenu::create();
+  } else if (name == "fuse") {
+    popup = FuseMenu::create();
   } else if (name == "nest") {
     popup = NestMenu::create();
     // While the tutorial runs the nest stands at once, under the tutorial's next hot spot.

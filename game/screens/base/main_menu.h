@@ -29,6 +29,8 @@ class MainMenu : public eng::Layer {
   static constexpr int kNestTipsTag = 1000;
   // The daily reward and the gift popup stand over everything else of the hub.
   static constexpr int kDailyRewardZ = 2000;
+  // The fuse popup that stands again when the player comes back from its creature picker.
+  static constexpr int kReopenedPopupZ = 100;
   static constexpr const char* kBgAnimationKey = "MainMenu.bgAnimationUpdate";
   static constexpr const char* kCastleKey = "MainMenu.castleUpdate";
 

@@ -72,17 +72,23 @@ void UnderBannerMenu::go(eng::Node* node, const std::string& button) {
   }
   // Already there: the button stays as it is.
   if (screenstate::selectStage() == target->stage) return;
+  // The next screen is built on the cleared choice (the feeding screen opens with no creature),
+  // so the choice is cleared first and put back when this build has no such screen.
+  eng::RefPtr<OwnedCreature> chosen = screenstate::selectCreature();
+  const std::string stage = screenstate::selectStage();
+  if (target->clearsSelectCreature) screenstate::selectCreature() = nullptr;
+  screenstate::selectStage() = target->stage;
   eng::RefPtr<eng::Scene> scene = screens::sceneNamed(target->stage);
   if (!scene) {
     eng::log("UnderBannerMenu: no screen \"%s\" in this build", target->stage);
+    screenstate::selectCreature() = chosen;
+    screenstate::selectStage() = stage;
     if (sender) {
       sender->setTouchEnabled(true);
       sender->setFocused(false);
     }
     return;
   }
-  if (target->clearsSelectCreature) screenstate::selectCreature() = nullptr;
-  screenstate::selectStage() = target->stage;
   // The screen holding the banner stops its timers before the fade.
   if (eng::Node* holder = getParent()) holder->unscheduleAllCallbacks();
   ViewPopupHelper::sceneTransition(scene);

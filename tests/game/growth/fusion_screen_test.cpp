@@ -1,0 +1,145 @@
+// Fusion in the fuse popup: the preview, the transfer with the building's multiplier, the
+// multi-select list.
+#include <gtest/gtest.h>
+
+#include "engine/ui/table_view.h"
+#include "game/screens/base/main_menu.h"
+#include "game/screens/creatures/fuse_menu.h"
+#include "game/screens/creatures/fuse_select_box.h"
+#include "tests/game/growth/growth_test_env.h"
+
+namespace {
+
+class FusionScreenTest : public growthtest::GrowthEnv {
+ protected:
+  void SetUp() override {
+    GrowthEnv::SetUp();
+    // Consumed at level 1 (53 exp) species 76 gives 34 and species 77 gives 33.
+    const_cast<CreatureBaseData*>(Helper::creatureData(76))->fuseBaseEx = -19;
+    const_cast<CreatureBaseData*>(Helper::creatureData(77))->fuseBaseEx = -20;
+  }
+  // The hub as the player finds it back from a creature picker: the fuse popup stands again.
+  FuseMenu* reopen() {
+    Helper::selectStage() = FuseMenu::kStage;
+    MainMenu* hub = open<MainMenu>(MainMenu::scene());
+    return hub ? dynamic_cast<FuseMenu*>(hub->getChildByTag(MainMenu::kPopupTag)) : nullptr;
+  }
+  std::vector<float> consumedHeadsX() const {
+    std::vector<float> xs;
+    driver->walk([&](eng::Node* n, int) {
+      if (n->getName() == "consumedHead_Button") xs.push_back(n->getPosition().x);
+    });
+    return xs;
+  }
+  // The receiver creature1 (species 0, level 3, in the team) and three to consume.
+  void storeFusion(int gold) {
+    storeRoster({{0, 3, 1}, {76, 1}, {76, 1}, {77, 1}, {0, 9, 2}}, [gold](UserProfile& p) {
+      p.buildingFuse = 5;  // x 1.5
+      p.gold = gold;
+    });
+  }
+};
+
+TEST_F(FusionScreenTest, ThreeConsumedWorth101GiveTheReceiver151) {
+  storeFusion(1000);
+  choose("creature1");
+  const int exBefore = stored("creature1")->ex;
+  // The receiver ticked as well changes nothing: it never consumes itself.
+  Helper::fuseCreatureList() = "creature2_creature3_creature1_creature4_";
+  FuseMenu* fuse = reopen();
+  ASSERT_NE(fuse, nullptr);
+  EXPECT_EQ(fuse->preview().expTotal, 101);
+  EXPECT_EQ(driver->widgetText("exp_TextArea"), "151");
+  EXPECT_EQ(driver->widgetText("gold_TextArea"), "75");  // (17 + 17 + 16) x 1.5
+  EXPECT_EQ(driver->widgetText("beforeLv_TextArea"), "Lv 3");
+  EXPECT_EQ(consumedHeadsX(), (std::vector<float>{710, 740, 770}));
+  EXPECT_FALSE(driver->widgetShown("consumeMonster_Button"));
+  EXPECT_FALSE(driver->widgetShown("expMonster_Button"));
+  EXPECT_EQ(countNamed("receiverHead_Button"), 1);
+
+  ASSERT_TRUE(driver->tapWidget("transfer_Button"));
+  eng::RefPtr<UserProfile> p = profile();
+  EXPECT_EQ(p->gold, 1000 - 75);
+  ASSERT_EQ(p->creatureList->size(), 2u);  // three fused into one; the other team member stays
+  EXPECT_EQ(stored("creature1")->ex, exBefore + 151);
+  EXPECT_EQ(stored("creature1")->level, Helper::getCreatureLevel(0, exBefore + 151));
+  EXPECT_TRUE(Helper::fuseCreatureList().empty());
+  driver->stepSeconds(1.2);  // the popup is rebuilt on the new state
+  EXPECT_EQ(countNamed("FuseMenu"), 1);
+  EXPECT_TRUE(consumedHeadsX().empty());
+  EXPECT_EQ(driver->widgetText("afterLv_TextArea"),
+            "Lv " + std::to_string(stored("creature1")->level));
+}
+
+TEST_F(FusionScreenTest, ShortGoldIsRefusedAndChangesNothing) {
+  storeFusion(74);
+  choose("creature1");
+  Helper::fuseCreatureList() = "creature2_creature3_creature4_";
+  ASSERT_NE(reopen(), nullptr);
+  ASSERT_TRUE(driver->tapWidget("transfer_Button"));
+  driver->stepSeconds(0.6);
+  EXPECT_EQ(dialogText(), FuseMenu::kNoGold);
+  EXPECT_EQ(profile()->gold, 74);
+  EXPECT_EQ(profile()->creatureList->size(), 5u);
+}
+
+TEST_F(FusionScreenTest, WithoutReceiverOrTicksTheTransferDoesNothing) {
+  storeFusion(1000);
+  Helper::selectCreature() = nullptr;
+  Helper::fuseCreatureList() = "creature2_";
+  ASSERT_NE(reopen(), nullptr);
+  driver->tapWidget("transfer_Button");
+  driver->stepSeconds(1.2);
+  EXPECT_EQ(profile()->creatureList->size(), 5u);
+  EXPECT_EQ(profile()->gold, 1000);
+}
+
+TEST_F(FusionScreenTest, ClosingForgetsTheChoices) {
+  storeFusion(1000);
+  choose("creature1");
+  Helper::fuseCreatureList() = "creature2_";
+  ASSERT_NE(reopen(), nullptr);
+  ASSERT_TRUE(driver->tapWidget("fuse_Panel/close_Button") || driver->tapWidget("close_Button"));
+  driver->stepSeconds(0.6);
+  EXPECT_TRUE(Helper::fuseCreatureList().empty());
+  EXPECT_FALSE(Helper::selectCreature());
+  EXPECT_EQ(Helper::selectStage(), "");
+}
+
+TEST_F(FusionScreenTest, TheMultiSelectGridBuildsOnlyVisibleColumns) {
+  std::vector<growthtest::Entry> many(1000, growthtest::Entry{0, 5});
+  storeRoster(many);
+  Helper::isSelect() = true;
+  auto* box = open<FuseSelectBox>(FuseSelectBox::scene());
+  ASSERT_NE(box, nullptr);
+  FuseScrollView* grid = box->getGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->numberOfCellsInTableView(grid->table()), 500u);
+  int cells = 0;
+  driver->walk(
+      [&](eng::Node* n, int) { cells += dynamic_cast<eng::TableViewCell*>(n) != nullptr; });
+  EXPECT_LE(cells, 10);
+  EXPECT_GE(cells, 5);
+}
+
+TEST_F(FusionScreenTest, TickingSkipsTeamMembersAndUntickingRemoves) {
+  storeRoster({{0, 5, 1}, {0, 5}, {0, 5}});
+  Helper::isSelect() = true;
+  auto* box = open<FuseSelectBox>(FuseSelectBox::scene());
+  FuseScrollView* grid = box->getGrid();
+  for (unsigned i : {0u, 1u, 2u, 1u}) {
+    eng::Node* tile = grid->tileOf(i);
+    ASSERT_NE(tile, nullptr) << i;
+    const eng::Size size = tile->getContentSize();
+    driver->tap(tile->convertToWorldSpace({size.width / 2, size.height / 2}));
+    driver->stepFrames(1);
+  }
+  EXPECT_EQ(Helper::fuseCreatureList(), "creature3_");
+  EXPECT_EQ(grid->selection(), "creature3_");
+  // The ticks stay when the player confirms the choice.
+  ASSERT_TRUE(driver->tapWidget("store_Panel/select_Button"));
+  driver->stepSeconds(1);
+  EXPECT_EQ(Helper::fuseCreatureList(), "creature3_");
+}
+
+}  // namespace
