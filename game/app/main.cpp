@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
       eng::FileUtils::shared().writablePath() + "settings.sqlite"));
   SaveNotices::install(eng::SettingsStore::shared());
   if (seeded)
-    eng::Random::shared().seed(seed);
+    eng::Random::shared().fixSeed(seed);
   else
     Helper::initRandom();
   GameSettings::applyHttpTimeouts();

@@ -48,6 +48,9 @@ class SimulatedMonth : public shoptest::ShopEnv {
  protected:
   void SetUp() override {
     ShopEnv::SetUp();
+    // Each day's login would seed the draws from the wall clock, the same second for several
+    // logins of this fast month: the month's draws are one fixed sequence instead.
+    eng::Random::shared().fixSeed(16);
     server = std::make_unique<gametest::TestServer>(dir() + "/server.sqlite", kStart + 600);
     GameSettings::setServerBaseUrl(server->url());
     Helper::isOnline() = true;
@@ -64,7 +67,8 @@ class SimulatedMonth : public shoptest::ShopEnv {
     Helper::uid().clear();
     Helper::isOnline() = false;
     eng::HttpClient::shared().waitIdle();
-    server.reset();  // before its folder goes
+    server.reset();                  // before its folder goes
+    eng::Random::shared().seed(16);  // unfixed again
     ShopEnv::TearDown();
   }
 
@@ -280,6 +284,9 @@ TEST_F(SimulatedMonth, OnePlayersMonthPaysWhatTheTablesPromise) {
   std::printf("mine gold per draw %.0f, table %.0f +- %.0f (4 sd)\n", goldPerDraw, meanGold,
               4 * goldSd);
   std::printf("mine rows chi-square %.1f (11 degrees of freedom, bound 40)\n", mineChi);
+  for (int k = 0; k < rules::kMineRows; ++k)
+    std::printf("  %s: %.0f drawn, %.1f expected\n", rules::minePrize(k)->text,
+                mineRows[static_cast<size_t>(k)], mineExpected[static_cast<size_t>(k)]);
   std::printf("nest star classes chi-square %.1f (5 degrees of freedom, bound 25)\n", nestChi);
   for (int k = 0; k < rules::kNestRows; ++k)
     std::printf("  %s: %.0f drawn, %.1f expected\n", rules::nestPoolName(k),
