@@ -350,11 +350,14 @@ void SdlRenderer::endFrame() {
   std::vector<SDL_Rect> regions;
   const bool partial = keepsFrame_ && lastKept_ && changedRegions(regions);
   if (!partial) {
+    // Only what no opaque fill of this frame overwrites needs the clear colour first.
     SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-    SDL_RenderClear(renderer_);
-    const double all = static_cast<double>(outWidth_) * outHeight_;
-    stats_.filledPixels += all;
-    stats_.redrawnPixels += all;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& r : uncovered()) {
+      SDL_RenderFillRect(renderer_, &r);
+      stats_.filledPixels += static_cast<double>(r.w) * r.h;
+    }
+    stats_.redrawnPixels += static_cast<double>(outWidth_) * outHeight_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     submit(screen_);
   } else {
@@ -593,6 +596,52 @@ bool SdlRenderer::changedRegions(std::vector<SDL_Rect>& out) const {
   if (total > 0.75 * static_cast<double>(outWidth_) * outHeight_) return false;
   out = std::move(rects);
   return true;
+}
+
+std::vector<SDL_Rect> SdlRenderer::uncovered() const {
+  std::vector<SDL_Rect> open{{0, 0, outWidth_, outHeight_}};
+  // Only the software path draws an upright fill as exactly the pixels of its rounded corners.
+  if (!software_) return open;
+  const SDL_Rect window{0, 0, outWidth_, outHeight_};
+  constexpr size_t kMaxPieces = 64;
+  for (size_t i = 0; i < screen_.count; ++i) {
+    const Batch& b = screen_.items[i];
+    if (b.texture || (b.clip && (b.clip->w <= 0 || b.clip->h <= 0))) continue;
+    for (size_t q = 0; q + 3 < b.vertices.size(); q += 4) {
+      const SDL_Vertex* c = &b.vertices[q];
+      if (c[0].color.a != 255 || !upright(c)) continue;
+      // The pixels fill() writes for this quad, reckoned as blit() and fill() reckon them.
+      const SDL_FPoint& p0 = c[0].position;
+      const SDL_FPoint& p2 = c[2].position;
+      const SDL_FRect dst{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x),
+                          std::fabs(p2.y - p0.y)};
+      const int x0 = static_cast<int>(std::lround(dst.x)),
+                y0 = static_cast<int>(std::lround(dst.y));
+      SDL_Rect fill{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                    static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+      if (b.clip && !SDL_IntersectRect(&fill, &*b.clip, &fill)) continue;
+      if (!SDL_IntersectRect(&fill, &window, &fill) || fill.w < 32 || fill.h < 32) continue;
+      std::vector<SDL_Rect> left;
+      for (const SDL_Rect& r : open) {
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&r, &fill, &cut)) {
+          left.push_back(r);
+          continue;
+        }
+        // What of `r` lies above, below, left and right of the cut.
+        if (cut.y > r.y) left.push_back({r.x, r.y, r.w, cut.y - r.y});
+        if (cut.y + cut.h < r.y + r.h)
+          left.push_back({r.x, cut.y + cut.h, r.w, r.y + r.h - cut.y - cut.h});
+        if (cut.x > r.x) left.push_back({r.x, cut.y, cut.x - r.x, cut.h});
+        if (cut.x + cut.w < r.x + r.w)
+          left.push_back({cut.x + cut.w, cut.y, r.x + r.w - cut.x - cut.w, cut.h});
+      }
+      if (left.size() > kMaxPieces) return open;  // many small holes: one clear is cheaper
+      open = std::move(left);
+      if (open.empty()) return open;
+    }
+  }
+  return open;
 }
 
 QuadPosition SdlRenderer::coverOf(const SDL_Rect& r) const {

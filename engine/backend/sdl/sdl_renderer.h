@@ -128,6 +128,8 @@ class SdlRenderer : public Renderer {
                   int vAlign, SDL_Color color);
   // `region`: only the pixels inside it are drawn; `from`: the quads before it are skipped.
   void submit(const BatchList& list, const SDL_Rect* region = nullptr, QuadPosition from = {});
+  // The window's pixels that no opaque fill of this frame overwrites, as disjoint rectangles.
+  std::vector<SDL_Rect> uncovered() const;
   // The last opaque fill of this frame that covers all of `r` (the start when none does).
   QuadPosition coverOf(const SDL_Rect& r) const;
   // The regions where this frame's queue differs from the last frame's; false when the whole

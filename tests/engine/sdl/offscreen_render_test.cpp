@@ -778,3 +778,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A whole frame paints the clear colour only where no opaque fill overwrites it: drawn over a
+// frame of another colour, it must show exactly what a frame on a fresh surface shows, with
+// fills at fractional edges, clipped, translucent, small and partly outside the window.
+TEST_F(Offscreen, AWholeFrameOverAnotherLeavesNothingOfIt) {
+  RefPtr<Scene> scene = start(683, 384);
+  scene->removeAllChildren();
+  auto old = ColorLayer::create({255, 0, 255, 255}, 683, 384);
+  scene->addChild(old);
+  render();
+  old->removeFromParent();
+
+  auto add = [&](Node* parent, Color4B colour, float x, float y, float w, float h) {
+    auto layer = ColorLayer::create(colour, w, h);
+    layer->setPosition(x, y);
+    parent->addChild(layer);
+  };
+  add(scene.get(), {30, 60, 90, 255}, 100.5f, 50.25f, 200.3f, 120.7f);
+  add(scene.get(), {200, 30, 30, 255}, 250.49f, 100.51f, 150.5f, 180.5f);  // over the first
+  add(scene.get(), {20, 200, 20, 255}, 600.5f, -40.5f, 200, 200);          // off the window
+  add(scene.get(), {250, 250, 0, 120}, 40, 250, 300, 100);                 // translucent
+  add(scene.get(), {0, 0, 250, 255}, 500.5f, 300.5f, 20, 20);              // small
+  auto clip = ClippingNode::create(ColorLayer::create(kWhite, 150, 90));
+  clip->setPosition(420.5f, 180.5f);
+  add(clip.get(), {240, 240, 240, 255}, -50, -50, 300, 300);  // clipped to the stencil
+  scene->addChild(clip);
+  off_->redrawAll();
+  render();
+
+  OffscreenRenderer fresh(683, 384);
+  fresh.render(driver_->director());
+  EXPECT_EQ(off_->differingPixels(fresh), 0u);
+  EXPECT_EQ(off_->lastFrameStats().redrawnPixels, 683.0 * 384.0);
+  for (auto [x, y] : {std::pair{5.f, 5.f}, {99.f, 60.f}, {419.f, 200.f}, {360.f, 20.f}}) {
+    const Color4B c = at(x, y);
+    EXPECT_FALSE(c.r == 255 && c.g == 0 && c.b == 255) << x << "," << y << " kept the old frame";
+  }
+}
