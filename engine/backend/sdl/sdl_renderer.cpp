@@ -1077,17 +1077,19 @@ void SdlRenderer::drawPlaceholderLabel(const Affine& world, const Rect& r, float
   frame.tx = centre.x;
   frame.ty = centre.y;
   // The label shrinks until it fits the box (down to a readable minimum). The fitted layout
-  // is kept: placeholders are drawn every frame.
+  // is kept, since placeholders are drawn every frame; the first size tried is a whole number
+  // of pixels, so that the key holds everything the layout depends on.
   int maxWidth = static_cast<int>((sw - 4) * scale_);
   int boxHeight = static_cast<int>(sh * scale_);
-  std::string key = label + '\x1f' + std::to_string(fraction) + std::to_string(maxWidth) + 'x' +
-                    std::to_string(boxHeight) + '@' + std::to_string(std::lround(scale_ * 1000));
+  const long firstPixels = std::lround(
+      std::clamp(std::max(sh * fraction, std::min(sh * 0.55f, 16.f)), 9.f, 22.f) * scale_);
+  std::string key = label + '\x1f' + std::to_string(firstPixels) + ':' + std::to_string(maxWidth) +
+                    'x' + std::to_string(boxHeight) + '@' + std::to_string(scale_);
   auto it = placeholderLayouts_.find(key);
   if (it == placeholderLayouts_.end()) {
     if (placeholderLayouts_.size() > 4096) placeholderLayouts_.clear();
     TextLayout layout;
-    for (float size = std::clamp(std::max(sh * fraction, std::min(sh * 0.55f, 16.f)), 9.f, 22.f);;
-         size -= 2) {
+    for (float size = static_cast<float>(firstPixels) / scale_;; size -= 2) {
       layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))), label,
                               maxWidth);
       if (size <= 9 || (layout.height() <= boxHeight && layout.lines.size() <= 2)) break;
