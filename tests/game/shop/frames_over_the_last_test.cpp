@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/backend/sdl/offscreen_renderer.h"
+#include "game/screens/base/castle_menu.h"
+#include "game/screens/base/flag_menu.h"
 #include "game/screens/base/mine_menu.h"
 #include "game/screens/base/nest_menu.h"
 #include "game/screens/shop/gift_menu.h"
@@ -33,6 +35,8 @@ TEST_P(FramesOverTheLast, ShowWhatWholeFramesShow) {
     p.gold = 50000;
     p.buildingMine = 3;
     p.buildingNest = 2;
+    p.buildingCastle = 2;
+    p.buildingFlag = 1;
     p.nestOpenBox = 3;
     p.nestCreature = "3_5_7_";
   });
@@ -72,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "complete_Button"},
                     Play{"NestRedraw", [] { return eng::RefPtr<BuildingMenu>(NestMenu::create()); },
                          "complete_Button"},
+                    Play{"CastleUpgrade",
+                         [] { return eng::RefPtr<BuildingMenu>(CastleMenu::create()); },
+                         "upgrade_Button"},
+                    Play{"FlagClosed", [] { return eng::RefPtr<BuildingMenu>(FlagMenu::create()); },
+                         "close_Button"},
                     Play{"NestClosed", [] { return eng::RefPtr<BuildingMenu>(NestMenu::create()); },
                          "close_Button"}),
     [](const testing::TestParamInfo<Play>& i) { return std::string(i.param.name); });
