@@ -137,14 +137,27 @@ void drawScreen(benchmark::State& state, Screen s, int width, int height) {
       name += "_" + std::to_string(width) + "x" + std::to_string(height);
     off.savePng(name + ".png");
   }
+  const bool whole = state.range(0) != 0;
   for (auto _ : state) {
     driver.stepFrames(1);
+    if (whole) off.redrawAll();
     off.render(driver.director());
+  }
+  // A frame drawn over the last one must show what a whole frame shows.
+  sdl::OffscreenRenderer fresh(off.width(), off.height());
+  fresh.render(driver.director());
+  if (size_t n = off.differingPixels(fresh)) {
+    state.SkipWithError((std::to_string(n) + " pixels differ from a whole frame").c_str());
+    return;
   }
   const sdl::RenderStats& st = off.lastFrameStats();
   state.counters["quads"] = st.quads;
   state.counters["draw_calls"] = st.drawCalls;
   state.counters["placeholders"] = st.placeholders;
+  state.counters["masked"] = st.maskedClips;
+  state.counters["px_filled"] = st.filledPixels;
+  state.counters["px_copied"] = st.copiedPixels;
+  state.counters["px_redrawn"] = st.redrawnPixels;
 }
 
 void BM_HubFresh(benchmark::State& st) { drawScreen(st, Screen::kHubFresh, 1366, 768); }
@@ -156,14 +169,14 @@ void BM_FlagPopup(benchmark::State& st) { drawScreen(st, Screen::kFlag, 1366, 76
 void BM_HubBuilt1024(benchmark::State& st) { drawScreen(st, Screen::kHubBuilt, 1024, 768); }
 void BM_HubBuilt2560(benchmark::State& st) { drawScreen(st, Screen::kHubBuilt, 2560, 1080); }
 
-BENCHMARK(BM_HubFresh)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HubBuilt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Chapters)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StageDetail)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CastlePopup)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlagPopup)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HubBuilt1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HubBuilt2560)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HubFresh)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_HubBuilt)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_Chapters)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_StageDetail)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_CastlePopup)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_FlagPopup)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_HubBuilt1024)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_HubBuilt2560)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -168,11 +168,27 @@ void drawScreen(benchmark::State& state, Screen s) {
   off.render(driver.director());
   if (const char* dir = std::getenv("LONGGU_SCREENS_DIR"))
     off.savePng(std::string(dir) + "/" + fileName(s) + ".png");
+  const bool whole = state.range(0) != 0;
   for (auto _ : state) {
     driver.stepFrames(1);
+    if (whole) off.redrawAll();
     off.render(driver.director());
   }
-  state.counters["quads"] = off.lastFrameStats().quads;
+  // A frame drawn over the last one must show what a whole frame shows.
+  sdl::OffscreenRenderer fresh(off.width(), off.height());
+  fresh.render(driver.director());
+  if (size_t n = off.differingPixels(fresh)) {
+    state.SkipWithError((std::to_string(n) + " pixels differ from a whole frame").c_str());
+    return;
+  }
+  const sdl::RenderStats& st = off.lastFrameStats();
+  state.counters["quads"] = st.quads;
+  state.counters["draw_calls"] = st.drawCalls;
+  state.counters["placeholders"] = st.placeholders;
+  state.counters["masked"] = st.maskedClips;
+  state.counters["px_filled"] = st.filledPixels;
+  state.counters["px_copied"] = st.copiedPixels;
+  state.counters["px_redrawn"] = st.redrawnPixels;
 }
 
 void BM_MineReady(benchmark::State& st) { drawScreen(st, Screen::kMineReady); }
@@ -183,13 +199,13 @@ void BM_BuyGold(benchmark::State& st) { drawScreen(st, Screen::kBuyGold); }
 void BM_EveryDay(benchmark::State& st) { drawScreen(st, Screen::kEveryDay); }
 void BM_Gift(benchmark::State& st) { drawScreen(st, Screen::kGift); }
 
-BENCHMARK(BM_MineReady)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MineCounting)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Nest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreSell)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuyGold)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EveryDay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gift)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MineReady)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_MineCounting)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_Nest)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_StoreSell)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_BuyGold)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_EveryDay)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
+BENCHMARK(BM_Gift)->Unit(benchmark::kMillisecond)->ArgName("whole")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -13,6 +13,7 @@ class LoopbackGameServer : public EmbeddedGameServer {
   explicit LoopbackGameServer(std::string storePath) : server_(std::move(storePath)) {}
   bool start(std::string* error) { return server_.start(error); }
   std::string baseUrl() const override { return server_.baseUrl(); }
+  void setClockOffset(double seconds) override { server_.setClockOffset(seconds); }
 
  private:
   longgu::server::EmbeddedServer server_;

@@ -26,12 +26,22 @@ uint32_t Random::step() {
 }
 
 void Random::seed(uint64_t seed) {
+  fixed_ = false;
   seed_ = seed;
   draws_ = 0;
   state_ = 0;
   step();
   state_ += seed;
   step();
+}
+
+void Random::fixSeed(uint64_t seed) {
+  this->seed(seed);
+  fixed_ = true;
+}
+
+void Random::seedFromClock(uint64_t now) {
+  if (!fixed_) seed(now);
 }
 
 uint32_t Random::nextU32() {

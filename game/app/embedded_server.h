@@ -11,6 +11,8 @@ class EmbeddedGameServer {
   virtual ~EmbeddedGameServer() = default;
   // "http://127.0.0.1:PORT"
   virtual std::string baseUrl() const = 0;
+  // Its clock reads this many seconds ahead of the system clock from now on.
+  virtual void setClockOffset(double seconds) = 0;
 };
 
 // Starts the server on the store file; null, with `error` set, when it cannot. Weak: a build

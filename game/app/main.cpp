@@ -53,6 +53,8 @@ const char* kUsage = R"(usage: longgu [options]
                     loopback, its store server.sqlite in the data folder), the address of
                     a standalone one, http[s]://HOST[:PORT], or "offline": no server and no
                     login, the hub on the profile kept here (QA scripts of later screens)
+  --days-ahead N    the embedded server's clock runs N days (0 to 3650) ahead of this
+                    machine's: QA runs on one data folder pass days between them
   --user NAME       log in as the platform account NAME instead of this installation's own
                     (a second player on one machine; give it its own --data as well)
   --frames N        close the window after N frames (smoke tests)
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
   unsigned long long seed = 0;
   long frames = 0;
   std::optional<std::string> user, server;
+  long daysAhead = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -146,6 +149,12 @@ int main(int argc, char** argv) {
       if (*server != GameSettings::kEmbeddedServer && *server != "offline" &&
           !GameSettings::checkServerUrl(*server, &why))
         usage(why);
+    } else if (a == "--days-ahead") {
+      const std::string v = value();
+      char* end = nullptr;
+      daysAhead = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || daysAhead < 0 || daysAhead > 3650)
+        usage("--days-ahead expects a whole number of days from 0 to 3650");
     } else if (a == "--show-names") {
       eng::PlaceholderHints::shared().setShowNames(true);
     } else if (a == "--seed") {
@@ -156,6 +165,8 @@ int main(int argc, char** argv) {
     }
   }
   if (headless && script.empty()) usage("--headless needs --script FILE");
+  if (daysAhead > 0 && server && *server != GameSettings::kEmbeddedServer)
+    usage("--days-ahead moves the embedded server's clock only");
 
   // A script plays on a fresh temporary profile unless it names a folder: QA runs never touch
   // the player's own save.
@@ -182,7 +193,7 @@ int main(int argc, char** argv) {
       eng::FileUtils::shared().writablePath() + "settings.sqlite"));
   SaveNotices::install(eng::SettingsStore::shared());
   if (seeded)
-    eng::Random::shared().seed(seed);
+    eng::Random::shared().fixSeed(seed);
   else
     Helper::initRandom();
   GameSettings::applyHttpTimeouts();
@@ -215,6 +226,7 @@ int main(int argc, char** argv) {
       std::cerr << "longgu: cannot start the embedded server (" << store << "): " << error << "\n";
       return 1;
     }
+    embedded->setClockOffset(static_cast<double>(daysAhead) * 86400);
     GameSettings::setServerBaseUrl(embedded->baseUrl());
   } else {
     std::string why;

@@ -13,7 +13,10 @@ void Helper::soundManagerBgSound(const std::string& path, bool enabled) {
   if (enabled) eng::AudioEngine::shared().backend().playMusic(path, true);
 }
 
-void Helper::initRandom() { eng::Random::shared().seed(static_cast<uint64_t>(std::time(nullptr))); }
+// A run started with a seed keeps its one sequence through every login: same seed, same game.
+void Helper::initRandom() {
+  eng::Random::shared().seedFromClock(static_cast<uint64_t>(std::time(nullptr)));
+}
 
 float Helper::getRandom(int n) {
   if (n < 1) return 0.0f;

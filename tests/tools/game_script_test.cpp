@@ -88,6 +88,24 @@ TEST_F(GameScript, ANewPlayerChoosesTheStarterAfterACancelledQuestion) {
   EXPECT_EQ(r.status, 0) << r.out;
 }
 
+// The economy's days on one data folder and its embedded server, each start a day or none
+// after the last: the first day change's login reward, the exchanges given back, the 2-day gift
+// due a day after the account was made and received only once.
+TEST_F(GameScript, TheEconomysDaysPassOnTheServersClock) {
+  const std::string scripts = std::string(LONGGU_TEST_DATA) + "/scripts/";
+  const struct {
+    const char* script;
+    const char* options;
+  } days[] = {{"economy_account", ""},
+              {"economy_day0", ""},
+              {"economy_day1", "--days-ahead 1"},
+              {"economy_day1_again", "--days-ahead 1"}};
+  for (const auto& d : days) {
+    GameRun r = play(scripts + d.script + ".txt", d.options);
+    ASSERT_EQ(r.status, 0) << d.script << ":\n" << r.out;
+  }
+}
+
 TEST_F(GameScript, AFailedExpectationExitsNonZeroNamingTheLine) {
   GameRun r = play(write("bad.txt", "wait 1.1\nexpect-text name_Label 99:99\n"));
   EXPECT_EQ(r.status, 1);

@@ -97,18 +97,19 @@ def mine_menu(out):
 
 # ---- the nest ----
 
-# Lair n's centre of its head picture; its buy button 58 points lower. Lair 1's button sits where
-# the tutorial's step 11 points (627, 502).
+# Lair n's anchor point: its buy button 58 points lower, where lair 1's sits for the tutorial's
+# step 11 (627, 502); the head above the button with a gap, the price under it.
 LAIRS = [(627, 560), (842, 560), (627, 370), (842, 370)]
 
 
 def lair(n, x, y):
     w = [
         image("lair%d_ImageView" % n, x, y - 20, 190, 170, "UI/nest/lair_bg.png"),
-        image("head_ImageView%d" % n, x, y, 96, 96, "head_none.png", plist=True, visible=False),
+        image("head_ImageView%d" % n, x, y + 12, 88, 88, "head_none.png", plist=True,
+              visible=False),
         button("buy_Button%d" % n, x, y - 58, 92, 44, "UI/nest/buy", "购买", 20, visible=False,
                enabled=False),
-        label("value_Label%d" % n, x, y - 90, "--", 18, width=150, height=24, colour=GOLD),
+        label("value_Label%d" % n, x, y - 92, "--", 18, width=150, height=24, colour=GOLD),
     ]
     if n > 1:
         w.append(button("lock_Button%d" % n, x, y - 20, 190, 170, "UI/nest/lock", "解锁", 24,

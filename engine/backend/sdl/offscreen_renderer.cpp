@@ -28,6 +28,8 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) : width_(width), hei
     return;
   }
   renderer_ = std::make_unique<SdlRenderer>(sdl_);
+  // Only this renderer draws into the surface, which keeps its pixels between frames.
+  renderer_->setKeepsFrame(true);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
@@ -52,6 +54,25 @@ void OffscreenRenderer::render(Director& director) {
   director.drawScene(*renderer_);
   // The software renderer queues its commands; presenting runs them into the surface.
   SDL_RenderFlush(sdl_);
+}
+
+void OffscreenRenderer::redrawAll() {
+  if (renderer_) renderer_->redrawAll();
+}
+
+size_t OffscreenRenderer::differingPixels(const OffscreenRenderer& other) const {
+  const size_t all = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  if (!surface_ || !other.surface_ || other.width_ != width_ || other.height_ != height_)
+    return all;
+  size_t n = 0;
+  for (int y = 0; y < height_; ++y) {
+    const auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                    y * surface_->pitch);
+    const auto* b = reinterpret_cast<const Uint32*>(
+        static_cast<const Uint8*>(other.surface_->pixels) + y * other.surface_->pitch);
+    for (int x = 0; x < width_; ++x) n += a[x] != b[x];
+  }
+  return n;
 }
 
 Color4B OffscreenRenderer::pixel(int x, int y) const {

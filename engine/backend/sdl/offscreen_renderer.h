@@ -35,8 +35,13 @@ class OffscreenRenderer {
   // Glyphs held in the text atlas.
   size_t glyphCount() const;
 
-  // Draws the director's tree (sized for a window of this surface's size).
+  // Draws the director's tree (sized for a window of this surface's size). The surface keeps
+  // its pixels, so a frame redraws only where it differs from the last one.
   void render(Director& director);
+  // The next render draws the whole frame.
+  void redrawAll();
+  // How many pixels differ from `other`'s (of the same size; all of them otherwise).
+  size_t differingPixels(const OffscreenRenderer& other) const;
   // The pixel at (x, y), origin top-left; transparent black outside the surface.
   Color4B pixel(int x, int y) const;
   // The pixel under a design point (origin bottom-left, as nodes are placed).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture_cache.h"
@@ -117,6 +118,7 @@ void SdlRenderer::forgetPictures() {
     if (p.texture) SDL_DestroyTexture(p.texture);
   }
   pictures_.clear();
+  lastKept_ = false;
 }
 
 Affine SdlRenderer::toPixels(const Affine& world) const {
@@ -333,6 +335,11 @@ void SdlRenderer::beginFrame(Color4B clear) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void SdlRenderer::setKeepsFrame(bool keeps) {
+  keepsFrame_ = keeps && software_;
+  lastKept_ = false;
+}
+
 void SdlRenderer::endFrame() {
   if (depth_ > 0) {
     log("renderer: %zu clipping regions were not closed in this frame", depth_);
@@ -340,34 +347,355 @@ void SdlRenderer::endFrame() {
   }
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  submit(screen_);
+  std::vector<SDL_Rect> regions;
+  const bool partial = keepsFrame_ && lastKept_ && changedRegions(regions);
+  if (!partial) {
+    // Only what no opaque fill of this frame overwrites needs the clear colour first.
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& r : uncovered()) {
+      SDL_RenderFillRect(renderer_, &r);
+      stats_.filledPixels += static_cast<double>(r.w) * r.h;
+    }
+    stats_.redrawnPixels += static_cast<double>(outWidth_) * outHeight_;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    submit(screen_);
+  } else {
+    // Everything else on the target is as the last frame left it, which is what this frame
+    // draws there too.
+    for (const SDL_Rect& r : regions) {
+      const double area = static_cast<double>(r.w) * r.h;
+      stats_.redrawnPixels += area;
+      // What lies under the last opaque fill covering the whole region is not drawn at all.
+      QuadPosition from = coverOf(r);
+      if (from.batch == 0 && from.quad == 0) {
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_RenderFillRect(renderer_, &r);
+        stats_.filledPixels += area;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      }
+      submit(screen_, &r, from);
+    }
+    stats_.quads = 0;
+    for (size_t i = 0; i < screen_.count; ++i)
+      stats_.quads += static_cast<int>(screen_.items[i].vertices.size() / 4);
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  if (keepsFrame_) {
+    // A clip composited through a mask draws a texture whose pixels change while its name
+    // stays: such a frame is not compared with the next.
+    lastKept_ = stats_.maskedClips == 0;
+    std::swap(screen_, last_);
+    lastClear_ = clear_;
+  }
   screen_.clear();
   lastStats_ = stats_;
 }
 
-void SdlRenderer::submit(const BatchList& list) {
-  for (size_t i = 0; i < list.count; ++i) {
+namespace {
+
+struct Box {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  bool empty() const { return x1 < x0; }
+  void add(const SDL_FPoint& p) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  void add(const Box& b) {
+    if (b.empty()) return;
+    x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1),
+    y1 = std::max(y1, b.y1);
+  }
+};
+
+Box quadBox(const SDL_Vertex* v) {
+  Box b;
+  for (int k = 0; k < 4; ++k) b.add(v[k].position);
+  return b;
+}
+
+bool sameVertices(const SDL_Vertex* a, const SDL_Vertex* b, size_t n) {
+  return std::memcmp(a, b, n * sizeof(SDL_Vertex)) == 0;
+}
+
+bool sameColour(SDL_Color a, SDL_Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+}  // namespace
+
+bool SdlRenderer::changedRegions(std::vector<SDL_Rect>& out) const {
+  out.clear();
+  if (!sameColour(clear_, lastClear_)) return false;
+  const BatchList& now = screen_;
+  const BatchList& was = last_;
+  auto sameKind = [](const Batch& a, const Batch& b) {
+    return a.texture == b.texture && sameClip(a.clip, b.clip);
+  };
+  // Batches are matched from the front and from the back; what lies between changed whole.
+  size_t head = 0;
+  while (head < now.count && head < was.count && sameKind(now.items[head], was.items[head])) ++head;
+  size_t tail = 0;
+  while (tail < now.count - head && tail < was.count - head &&
+         sameKind(now.items[now.count - 1 - tail], was.items[was.count - 1 - tail]))
+    ++tail;
+  // Each change with the place in this frame's order after which it is drawn: a later opaque
+  // fill over it hides it in both frames (had the fill moved or come new, its own change
+  // would hold this one).
+  std::vector<size_t> firstOf(now.count + 1, 0);  // ordinal of each batch's first quad
+  for (size_t i = 0; i < now.count; ++i)
+    firstOf[i + 1] = firstOf[i] + now.items[i].vertices.size() / 4;
+  struct Change {
+    Box box;
+    size_t after;
+  };
+  std::vector<Change> changes;
+  auto wholeBatch = [&](const Batch& b, size_t after) {
+    Box box;
+    for (size_t q = 0; q + 3 < b.vertices.size(); q += 4) box.add(quadBox(&b.vertices[q]));
+    if (!box.empty()) changes.push_back({box, after});
+  };
+  auto compare = [&](const Batch& a, const Batch& b, size_t index) {
+    if (a.vertices.size() != b.vertices.size()) {
+      wholeBatch(a, firstOf[index]);
+      wholeBatch(b, firstOf[index]);
+      return;
+    }
+    for (size_t q = 0; q + 3 < a.vertices.size(); q += 4) {
+      if (sameVertices(&a.vertices[q], &b.vertices[q], 4)) continue;
+      Box box = quadBox(&a.vertices[q]);
+      box.add(quadBox(&b.vertices[q]));
+      changes.push_back({box, firstOf[index] + q / 4});
+    }
+  };
+  for (size_t i = 0; i < head; ++i) compare(now.items[i], was.items[i], i);
+  for (size_t i = 0; i < tail; ++i)
+    compare(now.items[now.count - 1 - i], was.items[was.count - 1 - i], now.count - 1 - i);
+  for (size_t i = head; i < now.count - tail; ++i) wholeBatch(now.items[i], firstOf[head]);
+  for (size_t i = head; i < was.count - tail; ++i) wholeBatch(was.items[i], firstOf[head]);
+  if (changes.empty()) return true;  // the same frame again: nothing to draw
+
+  // The opaque fills of this frame, unclipped or clipped to a rectangle.
+  struct Cover {
+    Box box;
+    size_t at;
+  };
+  std::vector<Cover> covers;
+  for (size_t i = 0; i < now.count; ++i) {
+    const Batch& b = now.items[i];
+    if (b.texture) continue;
+    for (size_t q = 0; q + 3 < b.vertices.size(); q += 4) {
+      const SDL_Vertex* c = &b.vertices[q];
+      if (c[0].color.a != 255 || !upright(c)) continue;
+      Box box = quadBox(c);
+      if (b.clip) {
+        box.x0 = std::max(box.x0, static_cast<float>(b.clip->x));
+        box.y0 = std::max(box.y0, static_cast<float>(b.clip->y));
+        box.x1 = std::min(box.x1, static_cast<float>(b.clip->x + b.clip->w));
+        box.y1 = std::min(box.y1, static_cast<float>(b.clip->y + b.clip->h));
+      }
+      if (box.x1 - box.x0 >= 16 && box.y1 - box.y0 >= 16)
+        covers.push_back({box, firstOf[i] + q / 4});
+    }
+  }
+
+  // Whole pixels around each change (a pixel's edge blends with its neighbours), then the
+  // regions that touch merged, and the closest ones until few are left.
+  std::vector<SDL_Rect> rects;
+  for (const Change& ch : changes) {
+    const Box& b = ch.box;
+    int x0 = std::max(0, static_cast<int>(std::floor(b.x0)) - 1);
+    int y0 = std::max(0, static_cast<int>(std::floor(b.y0)) - 1);
+    int x1 = std::min(outWidth_, static_cast<int>(std::ceil(b.x1)) + 1);
+    int y1 = std::min(outHeight_, static_cast<int>(std::ceil(b.y1)) + 1);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+      return c.at > ch.after && c.box.x0 <= static_cast<float>(x0) &&
+             c.box.y0 <= static_cast<float>(y0) && c.box.x1 >= static_cast<float>(x1) &&
+             c.box.y1 >= static_cast<float>(y1);
+    });
+    if (!hidden) rects.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  if (rects.empty()) return true;
+  // A scaled picture drawn partly inside a region would be sampled from a different start
+  // than when drawn whole: the region grows to hold it.
+  auto scaledBlit = [&](const Batch& b, size_t q, SDL_Rect& box) {
+    const SDL_Vertex* c = &b.vertices[q];
+    if (!b.texture || !upright(c)) return false;
+    int w = 0, h = 0;
+    SDL_QueryTexture(b.texture, nullptr, nullptr, &w, &h);
+    float sw = std::fabs(c[2].tex_coord.x - c[0].tex_coord.x) * static_cast<float>(w);
+    float sh = std::fabs(c[2].tex_coord.y - c[0].tex_coord.y) * static_cast<float>(h);
+    float dw = std::fabs(c[2].position.x - c[0].position.x);
+    float dh = std::fabs(c[2].position.y - c[0].position.y);
+    if (std::fabs(sw - dw) < 0.5f && std::fabs(sh - dh) < 0.5f) return false;
+    Box qb = quadBox(c);
+    box = {static_cast<int>(std::floor(qb.x0)), static_cast<int>(std::floor(qb.y0)),
+           static_cast<int>(std::ceil(qb.x1) - std::floor(qb.x0)),
+           static_cast<int>(std::ceil(qb.y1) - std::floor(qb.y0))};
+    return true;
+  };
+  constexpr size_t kMaxRegions = 12;
+  auto area = [](const SDL_Rect& r) { return static_cast<double>(r.w) * r.h; };
+  for (int pass = 0; pass < 4; ++pass) {
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t i = 0; i < rects.size() && !merged; ++i) {
+        for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+          const SDL_Rect& a = rects[i];
+          const SDL_Rect& b = rects[j];
+          if (a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h) {
+            SDL_UnionRect(&rects[i], &rects[j], &rects[i]);
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+            merged = true;
+          }
+        }
+      }
+      if (!merged && rects.size() > kMaxRegions) {
+        // The pair whose union adds the fewest pixels.
+        size_t bi = 0, bj = 1;
+        double best = 1e300;
+        for (size_t i = 0; i < rects.size(); ++i) {
+          for (size_t j = i + 1; j < rects.size(); ++j) {
+            SDL_Rect u;
+            SDL_UnionRect(&rects[i], &rects[j], &u);
+            double cost = area(u) - area(rects[i]) - area(rects[j]);
+            if (cost < best) best = cost, bi = i, bj = j;
+          }
+        }
+        SDL_UnionRect(&rects[bi], &rects[bj], &rects[bi]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+        merged = true;
+      }
+    }
+    bool grew = false;
+    for (size_t i = 0; i < now.count; ++i) {
+      const Batch& b = now.items[i];
+      for (size_t q = 0; q + 3 < b.vertices.size(); q += 4) {
+        SDL_Rect box;
+        if (!scaledBlit(b, q, box)) continue;
+        for (SDL_Rect& r : rects) {
+          SDL_Rect inter;
+          if (!SDL_IntersectRect(&r, &box, &inter)) continue;
+          if (inter.w == box.w && inter.h == box.h) continue;  // inside already
+          SDL_Rect grown;
+          SDL_UnionRect(&r, &box, &grown);
+          SDL_Rect screenRect{0, 0, outWidth_, outHeight_};
+          SDL_IntersectRect(&grown, &screenRect, &r);
+          grew = true;
+        }
+      }
+    }
+    if (!grew) break;
+    if (pass == 3) return false;
+  }
+  // Most of the window changed: one pass over it costs less than the regions' overlaps.
+  double total = 0;
+  for (const SDL_Rect& r : rects) total += area(r);
+  if (total > 0.75 * static_cast<double>(outWidth_) * outHeight_) return false;
+  out = std::move(rects);
+  return true;
+}
+
+std::vector<SDL_Rect> SdlRenderer::uncovered() const {
+  std::vector<SDL_Rect> open{{0, 0, outWidth_, outHeight_}};
+  // Only the software path draws an upright fill as exactly the pixels of its rounded corners.
+  if (!software_) return open;
+  const SDL_Rect window{0, 0, outWidth_, outHeight_};
+  constexpr size_t kMaxPieces = 64;
+  for (size_t i = 0; i < screen_.count; ++i) {
+    const Batch& b = screen_.items[i];
+    if (b.texture || (b.clip && (b.clip->w <= 0 || b.clip->h <= 0))) continue;
+    for (size_t q = 0; q + 3 < b.vertices.size(); q += 4) {
+      const SDL_Vertex* c = &b.vertices[q];
+      if (c[0].color.a != 255 || !upright(c)) continue;
+      // The pixels fill() writes for this quad, reckoned as blit() and fill() reckon them.
+      const SDL_FPoint& p0 = c[0].position;
+      const SDL_FPoint& p2 = c[2].position;
+      const SDL_FRect dst{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::fabs(p2.x - p0.x),
+                          std::fabs(p2.y - p0.y)};
+      const int x0 = static_cast<int>(std::lround(dst.x)),
+                y0 = static_cast<int>(std::lround(dst.y));
+      SDL_Rect fill{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                    static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+      if (b.clip && !SDL_IntersectRect(&fill, &*b.clip, &fill)) continue;
+      if (!SDL_IntersectRect(&fill, &window, &fill) || fill.w < 32 || fill.h < 32) continue;
+      std::vector<SDL_Rect> left;
+      for (const SDL_Rect& r : open) {
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&r, &fill, &cut)) {
+          left.push_back(r);
+          continue;
+        }
+        // What of `r` lies above, below, left and right of the cut.
+        if (cut.y > r.y) left.push_back({r.x, r.y, r.w, cut.y - r.y});
+        if (cut.y + cut.h < r.y + r.h)
+          left.push_back({r.x, cut.y + cut.h, r.w, r.y + r.h - cut.y - cut.h});
+        if (cut.x > r.x) left.push_back({r.x, cut.y, cut.x - r.x, cut.h});
+        if (cut.x + cut.w < r.x + r.w)
+          left.push_back({cut.x + cut.w, cut.y, r.x + r.w - cut.x - cut.w, cut.h});
+      }
+      if (left.size() > kMaxPieces) return open;  // many small holes: one clear is cheaper
+      open = std::move(left);
+      if (open.empty()) return open;
+    }
+  }
+  return open;
+}
+
+QuadPosition SdlRenderer::coverOf(const SDL_Rect& r) const {
+  QuadPosition found;
+  const float x0 = static_cast<float>(r.x), x1 = static_cast<float>(r.x + r.w);
+  const float y0 = static_cast<float>(r.y), y1 = static_cast<float>(r.y + r.h);
+  for (size_t i = 0; i < screen_.count; ++i) {
+    const Batch& b = screen_.items[i];
+    if (b.texture) continue;
+    if (b.clip && (b.clip->x > r.x || b.clip->y > r.y || b.clip->x + b.clip->w < r.x + r.w ||
+                   b.clip->y + b.clip->h < r.y + r.h))
+      continue;
+    for (size_t q = 0; q + 3 < b.vertices.size(); q += 4) {
+      const SDL_Vertex* c = &b.vertices[q];
+      if (c[0].color.a != 255 || !upright(c)) continue;
+      Box qb = quadBox(c);
+      if (qb.x0 <= x0 && qb.y0 <= y0 && qb.x1 >= x1 && qb.y1 >= y1) found = {i, q / 4};
+    }
+  }
+  return found;
+}
+
+void SdlRenderer::submit(const BatchList& list, const SDL_Rect* region, QuadPosition from) {
+  for (size_t i = from.batch; i < list.count; ++i) {
     const Batch& b = list.items[i];
     if (b.vertices.empty()) continue;
     if (b.clip && (b.clip->w <= 0 || b.clip->h <= 0)) continue;
-    SDL_RenderSetClipRect(renderer_, b.clip ? &*b.clip : nullptr);
+    std::optional<SDL_Rect> clip = b.clip;
+    if (region) {
+      clip = intersect(clip, *region);
+      if (clip->w <= 0 || clip->h <= 0) continue;
+    }
+    SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
     size_t quads = b.vertices.size() / 4;
-    stats_.quads += static_cast<int>(quads);
+    if (!region) stats_.quads += static_cast<int>(quads);
     if (!software_) {
       geometry(b.texture, b.vertices.data(), quads);
       continue;
     }
     // In software, upright rectangles are far cheaper as blits and fills than as triangles.
-    size_t run = 0;  // first quad of the pending run of triangles
-    for (size_t q = 0; q < quads; ++q) {
+    const size_t first = i == from.batch ? from.quad : 0;
+    size_t run = first;  // first quad of the pending run of triangles
+    for (size_t q = first; q < quads; ++q) {
       const SDL_Vertex* c = &b.vertices[q * 4];
-      // A quad hidden under a later fill (or fully transparent) draws nothing.
-      const bool hidden =
+      // A quad hidden under a later fill (or fully transparent) draws nothing, nor does one
+      // outside the region drawn.
+      bool hidden =
           c[0].color.a == 0 && c[1].color.a == 0 && c[2].color.a == 0 && c[3].color.a == 0;
+      if (!hidden && region) {
+        Box qb = quadBox(c);
+        hidden =
+            qb.x1 < static_cast<float>(clip->x) || qb.x0 > static_cast<float>(clip->x + clip->w) ||
+            qb.y1 < static_cast<float>(clip->y) || qb.y0 > static_cast<float>(clip->y + clip->h);
+      }
       if (!hidden && !upright(c)) continue;
       if (q > run) geometry(b.texture, &b.vertices[run * 4], q - run);
       run = q + 1;
@@ -406,6 +734,14 @@ bool SdlRenderer::upright(const SDL_Vertex* c) {
          sameColor(c[0].color, c[3].color);
 }
 
+double SdlRenderer::clippedArea(const SDL_Rect& r) const {
+  SDL_Rect clip, shown;
+  SDL_RenderGetClipRect(renderer_, &clip);
+  if (SDL_RectEmpty(&clip)) clip = {0, 0, outWidth_, outHeight_};
+  if (!SDL_IntersectRect(&r, &clip, &shown)) return 0;
+  return static_cast<double>(shown.w) * shown.h;
+}
+
 void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
   int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
   int x1 = static_cast<int>(std::lround(dst.x + dst.w));
@@ -419,6 +755,7 @@ void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
     SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderFillRect(renderer_, &r);
+    stats_.filledPixels += clippedArea(r);
     return;
   }
   for (int y = y0; y < y1; y += kFillTile) {
@@ -426,6 +763,7 @@ void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
       SDL_Rect src{0, 0, std::min(kFillTile, x1 - x), std::min(kFillTile, y1 - y)};
       SDL_Rect to{x, y, src.w, src.h};
       SDL_RenderCopy(renderer_, tile, &src, &to);
+      stats_.copiedPixels += clippedArea(to);
     }
   }
 }
@@ -475,6 +813,8 @@ void SdlRenderer::blit(SDL_Texture* texture, const SDL_Vertex* c) {
   SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(texture, col.a);
   // The plain copy is the fast one; mirroring goes through the general path.
+  stats_.copiedPixels += clippedArea({static_cast<int>(dst.x), static_cast<int>(dst.y),
+                                      static_cast<int>(dst.w), static_cast<int>(dst.h)});
   if (flip == SDL_FLIP_NONE) {
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
   } else {
@@ -737,17 +1077,19 @@ void SdlRenderer::drawPlaceholderLabel(const Affine& world, const Rect& r, float
   frame.tx = centre.x;
   frame.ty = centre.y;
   // The label shrinks until it fits the box (down to a readable minimum). The fitted layout
-  // is kept: placeholders are drawn every frame.
+  // is kept, since placeholders are drawn every frame; the first size tried is a whole number
+  // of pixels, so that the key holds everything the layout depends on.
   int maxWidth = static_cast<int>((sw - 4) * scale_);
   int boxHeight = static_cast<int>(sh * scale_);
-  std::string key = label + '\x1f' + std::to_string(fraction) + std::to_string(maxWidth) + 'x' +
-                    std::to_string(boxHeight) + '@' + std::to_string(std::lround(scale_ * 1000));
+  const long firstPixels = std::lround(
+      std::clamp(std::max(sh * fraction, std::min(sh * 0.55f, 16.f)), 9.f, 22.f) * scale_);
+  std::string key = label + '\x1f' + std::to_string(firstPixels) + ':' + std::to_string(maxWidth) +
+                    'x' + std::to_string(boxHeight) + '@' + std::to_string(scale_);
   auto it = placeholderLayouts_.find(key);
   if (it == placeholderLayouts_.end()) {
     if (placeholderLayouts_.size() > 4096) placeholderLayouts_.clear();
     TextLayout layout;
-    for (float size = std::clamp(std::max(sh * fraction, std::min(sh * 0.55f, 16.f)), 9.f, 22.f);;
-         size -= 2) {
+    for (float size = static_cast<float>(firstPixels) / scale_;; size -= 2) {
       layout = glyphs_.layout("", std::max(1, static_cast<int>(std::lround(size * scale_))), label,
                               maxWidth);
       if (size <= 9 || (layout.height() <= boxHeight && layout.lines.size() <= 2)) break;

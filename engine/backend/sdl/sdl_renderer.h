@@ -21,6 +21,11 @@
 
 namespace eng::sdl {
 
+// A quad in the renderer's list of batches.
+struct QuadPosition {
+  size_t batch = 0, quad = 0;
+};
+
 class SdlRenderer : public Renderer {
  public:
   // Draws through `renderer` (not owned; must outlive this object).
@@ -54,6 +59,13 @@ class SdlRenderer : public Renderer {
   bool hasPicture(const std::string& image);
   // Drops the loaded pictures (they are loaded again on next use).
   void forgetPictures();
+
+  // The target keeps its pixels from one frame to the next (an offscreen surface): a frame then
+  // redraws only the regions whose quads changed since the last one. Off by default, since a
+  // window's back buffer is not kept after it is shown.
+  void setKeepsFrame(bool keeps);
+  // Draws the next frame whole (after the target's pixels were changed from outside).
+  void redrawAll() { lastKept_ = false; }
 
   using Stats = RenderStats;
   const Stats& lastFrameStats() const { return lastStats_; }
@@ -114,12 +126,22 @@ class SdlRenderer : public Renderer {
                             const std::string& label, SDL_Color color, float fraction = 0.28f);
   void drawLayout(const Affine& world, const TextLayout& layout, const Rect& box, int hAlign,
                   int vAlign, SDL_Color color);
-  void submit(const BatchList& list);
+  // `region`: only the pixels inside it are drawn; `from`: the quads before it are skipped.
+  void submit(const BatchList& list, const SDL_Rect* region = nullptr, QuadPosition from = {});
+  // The window's pixels that no opaque fill of this frame overwrites, as disjoint rectangles.
+  std::vector<SDL_Rect> uncovered() const;
+  // The last opaque fill of this frame that covers all of `r` (the start when none does).
+  QuadPosition coverOf(const SDL_Rect& r) const;
+  // The regions where this frame's queue differs from the last frame's; false when the whole
+  // frame must be drawn.
+  bool changedRegions(std::vector<SDL_Rect>& out) const;
   void geometry(SDL_Texture* texture, const SDL_Vertex* v, size_t quads);
   // An axis-aligned quad whose picture is upright or mirrored, in one colour: a blit or fill.
   static bool upright(const SDL_Vertex* quad);
   void blit(SDL_Texture* texture, const SDL_Vertex* quad);
   void fill(const SDL_FRect& dst, SDL_Color color);
+  // The pixels of `r` inside the clip rectangle in force (for the statistics).
+  double clippedArea(const SDL_Rect& r) const;
   SDL_Texture* fillTile(SDL_Color color);
   // Mask region as disjoint pixel rectangles; false when a mask quad is not axis-aligned.
   bool maskRects(const ClipLevel& level, std::vector<SDL_Rect>& out) const;
@@ -150,6 +172,11 @@ class SdlRenderer : public Renderer {
   float scale_ = 1;
   bool software_ = false;
   BatchList screen_;
+  // The last frame's queue and clear colour, for the next frame's comparison.
+  bool keepsFrame_ = false;
+  bool lastKept_ = false;
+  BatchList last_;
+  SDL_Color lastClear_{0, 0, 0, 0};
   std::vector<std::unique_ptr<ClipLevel>> levels_;
   size_t depth_ = 0;
   std::unordered_map<std::string, Picture> pictures_;

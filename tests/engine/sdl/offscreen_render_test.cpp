@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture_cache.h"
@@ -640,4 +641,178 @@ TEST_F(Offscreen, FrameShortcutsDrawTheSamePixels) {
   EXPECT_COLOR(at(110, 410), kWhite);  // above the dim
 }
 
+// A frame drawn over the last one redraws only where its quads changed, and shows exactly what
+// a whole frame shows: each change to a scene of fills, a scaled picture, text, a turned
+// square, a clipped panel and an opaque cover is drawn both ways and compared pixel by pixel.
+struct Parts {
+  RefPtr<ColorLayer> sky, square, underCover, cover, onCover, clipped;
+  RefPtr<Sprite> picture, turned;
+  RefPtr<TextNode> clock;
+  RefPtr<Scene> scene;
+};
+
+struct FrameChange {
+  const char* name;
+  std::function<void(Parts&)> change;
+  bool partial;  // drawn over the last frame (false: drawn whole)
+  bool nothing;  // nothing needed drawing at all
+};
+
+class FrameOverTheLast : public Offscreen, public testing::WithParamInterface<FrameChange> {};
+
+TEST_P(FrameOverTheLast, ShowsWhatAWholeFrameShows) {
+  Parts p;
+  p.scene = start(683, 384);
+  p.sky = ColorLayer::create({40, 80, 120, 255}, 2000, 768);
+  p.sky->setPosition(-200, 0);
+  p.scene->addChild(p.sky);
+  writeHalves("pic.png", 8, 8, kRed, kGreen);
+  // A checker of one-pixel squares: a scaled copy sampled from a shifted start would show.
+  std::vector<uint32_t> checker(64);
+  for (size_t i = 0; i < checker.size(); ++i)
+    checker[i] = ((i / 8 + i % 8) % 2) ? 0xFFFF0000u : 0xFF00FF00u;
+  ASSERT_TRUE(sdl::writePng(dir_.file("checker.png"), 8, 8, checker));
+  p.picture = Sprite::create("checker.png");
+  p.picture->setScale(7.3f);
+  p.picture->setPosition(200, 600);
+  p.scene->addChild(p.picture);
+  p.square = ColorLayer::create({250, 200, 20, 255}, 30, 30);
+  p.square->setPosition(100, 100);
+  p.scene->addChild(p.square);
+  p.turned = Sprite::create("pic.png");
+  p.turned->setScale(5);
+  p.turned->setRotation(30);
+  p.turned->setPosition(800, 600);
+  p.scene->addChild(p.turned);
+  p.underCover = ColorLayer::create(kBlue, 50, 50);
+  p.underCover->setPosition(520, 120);
+  p.scene->addChild(p.underCover);
+  p.cover = ColorLayer::create({90, 90, 90, 255}, 300, 250);
+  p.cover->setPosition(450, 50);
+  p.scene->addChild(p.cover);
+  p.onCover = ColorLayer::create(kWhite, 40, 40);
+  p.onCover->setPosition(600, 200);
+  p.scene->addChild(p.onCover);
+  auto clip = ClippingNode::create(ColorLayer::create(kWhite, 200, 120));
+  clip->setPosition(100, 300);
+  p.clipped = ColorLayer::create({0, 200, 100, 200}, 120, 60);
+  p.clipped->setPosition(150, 80);
+  clip->addChild(p.clipped);
+  p.scene->addChild(clip);
+  p.clock = make<TextNode>();
+  p.clock->text = "剩余时间02:05:09";
+  p.clock->style.size = 24;
+  p.clock->style.color = {140, 230, 140};
+  p.clock->setContentSize({300, 40});
+  p.clock->setPosition(500, 400);
+  p.scene->addChild(p.clock);
+  render();
+  render();  // the same frame again
+  EXPECT_EQ(off_->lastFrameStats().redrawnPixels, 0);
+
+  GetParam().change(p);
+  render();
+  const double all = 683.0 * 384.0;
+  const double redrawn = off_->lastFrameStats().redrawnPixels;
+  if (GetParam().nothing) {
+    EXPECT_EQ(redrawn, 0);
+  } else if (GetParam().partial) {
+    EXPECT_GT(redrawn, 0);
+    EXPECT_LT(redrawn, all / 4);
+  } else {
+    EXPECT_EQ(redrawn, all);
+  }
+  OffscreenRenderer whole(683, 384);
+  whole.render(driver_->director());
+  EXPECT_EQ(off_->differingPixels(whole), 0u);
+  // And the frame after it, back as it was.
+  render();
+  OffscreenRenderer again(683, 384);
+  again.render(driver_->director());
+  EXPECT_EQ(off_->differingPixels(again), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FrameOverTheLast,
+    testing::Values(
+        FrameChange{"SquareMoves", [](Parts& p) { p.square->setPosition(104.5f, 97.25f); }, true,
+                    false},
+        FrameChange{"TextChanges", [](Parts& p) { p.clock->text = "剩余时间02:05:08"; }, true,
+                    false},
+        FrameChange{"ScaledPictureMovesAFraction",
+                    [](Parts& p) { p.picture->setPosition(200.4f, 600.7f); }, true, false},
+        FrameChange{"ChangeOverPartOfTheScaledPicture",
+                    [](Parts& p) {
+                      p.square->setPosition(215, 610);
+                      p.square->setLocalZOrder(2);
+                    },
+                    true, false},
+        FrameChange{"TurnedPictureTurns", [](Parts& p) { p.turned->setRotation(33); }, true, false},
+        FrameChange{"ClippedContentMoves", [](Parts& p) { p.clipped->setPosition(170, 40); }, true,
+                    false},
+        FrameChange{"NodeRemoved", [](Parts& p) { p.square->removeFromParent(); }, true, false},
+        FrameChange{"NodeAddedBetween",
+                    [](Parts& p) {
+                      auto dot = ColorLayer::create(kRed, 20, 20);
+                      dot->setPosition(300, 200);
+                      p.scene->addChild(dot, 0);
+                      p.square->setLocalZOrder(1);
+                      p.turned->setLocalZOrder(1);
+                      p.underCover->setLocalZOrder(1);
+                      p.cover->setLocalZOrder(1);
+                      p.onCover->setLocalZOrder(1);
+                    },
+                    true, false},
+        FrameChange{"ChangeUnderAnOpaqueCover",
+                    [](Parts& p) { p.underCover->setPosition(530, 130); }, true, true},
+        FrameChange{"ChangeOverTheCover", [](Parts& p) { p.onCover->setPosition(610, 190); }, true,
+                    false},
+        FrameChange{"CoverMovesOffWhatItHid", [](Parts& p) { p.cover->setPosition(600, 50); }, true,
+                    false},
+        FrameChange{"SkyChangesColour",
+                    [](Parts& p) {
+                      p.sky->setColor({50, 80, 120});
+                    },
+                    false, false},
+        FrameChange{"NothingChanges", [](Parts&) {}, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
+
+// A whole frame paints the clear colour only where no opaque fill overwrites it: drawn over a
+// frame of another colour, it must show exactly what a frame on a fresh surface shows, with
+// fills at fractional edges, clipped, translucent, small and partly outside the window.
+TEST_F(Offscreen, AWholeFrameOverAnotherLeavesNothingOfIt) {
+  RefPtr<Scene> scene = start(683, 384);
+  scene->removeAllChildren();
+  auto old = ColorLayer::create({255, 0, 255, 255}, 683, 384);
+  scene->addChild(old);
+  render();
+  old->removeFromParent();
+
+  auto add = [&](Node* parent, Color4B colour, float x, float y, float w, float h) {
+    auto layer = ColorLayer::create(colour, w, h);
+    layer->setPosition(x, y);
+    parent->addChild(layer);
+  };
+  add(scene.get(), {30, 60, 90, 255}, 100.5f, 50.25f, 200.3f, 120.7f);
+  add(scene.get(), {200, 30, 30, 255}, 250.49f, 100.51f, 150.5f, 180.5f);  // over the first
+  add(scene.get(), {20, 200, 20, 255}, 600.5f, -40.5f, 200, 200);          // off the window
+  add(scene.get(), {250, 250, 0, 120}, 40, 250, 300, 100);                 // translucent
+  add(scene.get(), {0, 0, 250, 255}, 500.5f, 300.5f, 20, 20);              // small
+  auto clip = ClippingNode::create(ColorLayer::create(kWhite, 150, 90));
+  clip->setPosition(420.5f, 180.5f);
+  add(clip.get(), {240, 240, 240, 255}, -50, -50, 300, 300);  // clipped to the stencil
+  scene->addChild(clip);
+  off_->redrawAll();
+  render();
+
+  OffscreenRenderer fresh(683, 384);
+  fresh.render(driver_->director());
+  EXPECT_EQ(off_->differingPixels(fresh), 0u);
+  EXPECT_EQ(off_->lastFrameStats().redrawnPixels, 683.0 * 384.0);
+  for (auto [x, y] : {std::pair{5.f, 5.f}, {99.f, 60.f}, {419.f, 200.f}, {360.f, 20.f}}) {
+    const Color4B c = at(x, y);
+    EXPECT_FALSE(c.r == 255 && c.g == 0 && c.b == 255) << x << "," << y << " kept the old frame";
+  }
+}

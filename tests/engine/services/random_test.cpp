@@ -47,6 +47,25 @@ TEST(RandomTest, ReseedRestartsTheSequenceAndTheDrawCount) {
   EXPECT_EQ(r.draws(), 1u);
 }
 
+TEST(RandomTest, AFixedSeedOutlastsClockSeedsUntilSeededAgain) {
+  eng::Random fixed, plain;
+  fixed.fixSeed(16);
+  plain.seed(16);
+  EXPECT_TRUE(fixed.seedFixed());
+  const uint32_t a = plain.next(1000);
+  EXPECT_EQ(fixed.next(1000), a);
+  fixed.seedFromClock(1766016000);  // a login's reseed
+  EXPECT_EQ(fixed.next(1000), plain.next(1000)) << "the sequence ran on";
+  EXPECT_EQ(fixed.draws(), 2u);
+  // A plain seed ends it: the clock seeds again.
+  fixed.seed(16);
+  EXPECT_FALSE(fixed.seedFixed());
+  fixed.seedFromClock(1766016000);
+  plain.seed(1766016000);
+  EXPECT_EQ(fixed.next(1000), plain.next(1000));
+  EXPECT_EQ(fixed.seedValue(), 1766016000u);
+}
+
 TEST(RandomTest, ValuesStayBelowTheBound) {
   eng::Random r;
   r.seed(99);

@@ -17,37 +17,14 @@
 #include "game/services/online_helper.h"
 #include "game/services/timer_helper.h"
 #include "game/services/user_profile_manager.h"
-#include "server/embedded_server.h"
+#include "tests/game/login/test_server.h"
 #include "tests/game/ui/ui_test_env.h"
 
 namespace {
 
 constexpr rules::Seconds kDay = 86400;
 
-// The game server as the game runs it by default: in this process, on loopback, SQLite in a
-// file of the test's folder, with a clock the test sets.
-class TestServer {
- public:
-  explicit TestServer(const std::string& path) : server_(path) {
-    std::string error;
-    started_ = server_.start(&error);
-    EXPECT_TRUE(started_) << error;
-    setNow(1766000000);
-  }
-  std::string url() const { return server_.baseUrl(); }
-  // The server's clock reads `t` (and a quarter of a second) from now on, moving on in real time.
-  void setNow(rules::Seconds t) {
-    server_.setClockOffset(0);
-    server_.setClockOffset(static_cast<double>(t) + 0.25 - server_.now());
-    now_ = t;
-  }
-  rules::Seconds now() const { return now_; }
-
- private:
-  longgu::server::EmbeddedServer server_;
-  bool started_ = false;
-  rules::Seconds now_ = 0;
-};
+using gametest::TestServer;
 
 class LoginFlow : public gametest::UiTestEnv {
  protected:

@@ -198,4 +198,39 @@ TEST_F(NestMenuTest, TooLittleGoldForACreature) {
   EXPECT_EQ(driver->storeInt("gold"), Helper::creatureData(0)->buyGold - 1);
 }
 
+TEST_F(NestMenuTest, EachLairsHeadButtonAndPriceLieApartInsideTheLair) {
+  storeProfile([](UserProfile& p) {
+    finished(p);
+    p.buildingNest = 1;
+    p.nestOpenBox = 4;
+    p.nestCreature = "3_5_7_9_";
+  });
+  onHub(NestMenu::create());
+  auto box = [&](const std::string& name) {
+    eng::Widget* w = driver->findWidget(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w ? w->getBoundingBox() : eng::Rect{};
+  };
+  auto apart = [](const eng::Rect& a, const eng::Rect& b) {
+    return a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() ||
+           b.maxY() <= a.minY();
+  };
+  auto inside = [](const eng::Rect& in, const eng::Rect& out) {
+    return in.minX() >= out.minX() && in.maxX() <= out.maxX() && in.minY() >= out.minY() &&
+           in.maxY() <= out.maxY();
+  };
+  for (int n = 1; n <= 4; ++n) {
+    const std::string i = std::to_string(n);
+    const eng::Rect lair = box("lair" + i + "_ImageView"), head = box("head_ImageView" + i),
+                    buy = box("buy_Button" + i), price = box("value_Label" + i);
+    EXPECT_TRUE(driver->widgetShown("head_ImageView" + std::to_string(n))) << n;
+    EXPECT_TRUE(apart(head, buy)) << "lair " << n << ": the buy button covers the head";
+    EXPECT_TRUE(apart(buy, price)) << "lair " << n << ": the price under the buy button";
+    EXPECT_TRUE(inside(head, lair)) << n;
+    EXPECT_TRUE(inside(buy, lair)) << n;
+  }
+  // Lair 1's button stays where the tutorial points.
+  EXPECT_EQ(driver->findWidget("buy_Button1")->getPosition(), (eng::Vec2{627, 502}));
+}
+
 }  // namespace
