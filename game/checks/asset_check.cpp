@@ -38,6 +38,8 @@
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
 #include "game/screens/login/login.h"
+#include "game/screens/pvp/pvp_end.h"
+#include "game/screens/pvp/pvp_menu.h"
 #include "game/screens/shop/buy_gold_menu.h"
 #include "game/screens/shop/every_day_menu.h"
 #include "game/screens/shop/gift_menu.h"
@@ -521,6 +523,9 @@ const std::vector<LayoutNeed>& layoutNeeds() {
       fromTable(BuyGoldMenu::widgetTable().names(), "the gold exchange"),
       fromTable(EveryDayMenu::widgetTable().names(), "the daily reward"),
       fromTable(GiftMenu::widgetTable().names(), "the gift popup"),
+      // PvP
+      fromTable(PvpMenu::widgetTable().names(), "the PvP menu"),
+      fromTable(PvpEnd::widgetTable().names(), "the PvP result"),
   };
   return needs;
 }
@@ -544,6 +549,11 @@ std::vector<ArmatureNeed> fixedArmatureNeeds() {
   out.push_back(armature(effectFile("win"), "the victory menu", "win", {"Animation1"}));
   out.push_back(armature(effectFile("levelUp"), "the victory menu", "levelUp", {"levelUp"}));
   out.push_back(armature(effectFile("lost"), "the defeat menu", "lost", {"Animation1"}));
+  // PvP: the result's titles, and the battle's start animation (pvpArmature).
+  out.push_back(armature(effectFile("win"), "the PvP result", "win", {"Animation1"}));
+  out.push_back(armature(effectFile("lost"), "the PvP result", "lost", {"Animation1"}));
+  out.push_back(armature(effectFile("fighting_start"), "the PvP battle", "fighting_start",
+                         {"fighting_start"}, {"fighting_start"}));
   for (int n = 1; n <= kChapters; ++n) {
     if (!decorationParticles(n).empty()) continue;
     std::string name = "stage_" + std::to_string(n);

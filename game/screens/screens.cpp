@@ -3,6 +3,7 @@
 #include "game/screens/base/main_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
+#include "game/screens/pvp/pvp_fight.h"
 #include "game/screens/shop/store_menu.h"
 
 namespace screens {
@@ -12,6 +13,8 @@ eng::RefPtr<eng::Scene> sceneNamed(const std::string& name) {
   if (name == "ChapterMenu") return ChapterMenu::scene();
   if (name == "NewLevel" || name == "LevelMenu") return NewLevel::scene();
   if (name == "StoreMenu") return StoreMenu::scene();
+  // PvP
+  if (name == "PvpFight") return PvpFight::scene();
   return nullptr;
 }
 
