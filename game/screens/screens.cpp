@@ -4,6 +4,8 @@
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
 #include "game/screens/pvp/pvp_fight.h"
+#include "game/screens/creatures/select_box.h"
+#include "game/screens/creatures/team_menu.h"
 #include "game/screens/shop/store_menu.h"
 
 namespace screens {
@@ -15,6 +17,9 @@ eng::RefPtr<eng::Scene> sceneNamed(const std::string& name) {
   if (name == "StoreMenu") return StoreMenu::scene();
   // PvP
   if (name == "PvpFight") return PvpFight::scene();
+  // The team and the creature selection.
+  if (name == "TeamMenu") return TeamMenu::scene();
+  if (name == "SelectBox") return SelectBox::scene();
   return nullptr;
 }
 
