@@ -546,8 +546,9 @@ const std::vector<LayoutNeed>& layoutNeeds() {
 std::vector<ArmatureNeed> fixedArmatureNeeds() {
   const std::string battle = "the battle";
   std::vector<ArmatureNeed> out = {
-      armature(effectFile("fighting_start"), battle, "fighting_start", {"fighting_start"},
-               {"fighting_start"}),
+      // The PvP battle holds the same start animation as pvpArmature.
+      armature(effectFile("fighting_start"), "every battle (campaign and PvP)", "fighting_start",
+               {"fighting_start"}, {"fighting_start"}),
       armature(effectFile("fighting_skill"), battle, "fighting_skill", {"fighting_skill"},
                {"fighting_skill"}),
   };
@@ -559,14 +560,12 @@ std::vector<ArmatureNeed> fixedArmatureNeeds() {
   out.push_back(armature(effectFile("hurt"), battle, "hurt", {"Animation1"}));
   out.push_back(armature(effectFile("attack"), battle, "attack", {"attack"}));
   out.push_back(armature(effectFile("drop"), battle, "drop", {"drop", "drop_replay"}, {"drop"}));
-  out.push_back(armature(effectFile("win"), "the victory menu", "win", {"Animation1"}));
+  // The PvP result takes the same titles.
+  out.push_back(
+      armature(effectFile("win"), "the victory menu (and the PvP result)", "win", {"Animation1"}));
   out.push_back(armature(effectFile("levelUp"), "the victory menu", "levelUp", {"levelUp"}));
-  out.push_back(armature(effectFile("lost"), "the defeat menu", "lost", {"Animation1"}));
-  // PvP: the result's titles, and the battle's start animation (pvpArmature).
-  out.push_back(armature(effectFile("win"), "the PvP result", "win", {"Animation1"}));
-  out.push_back(armature(effectFile("lost"), "the PvP result", "lost", {"Animation1"}));
-  out.push_back(armature(effectFile("fighting_start"), "the PvP battle", "fighting_start",
-                         {"fighting_start"}, {"fighting_start"}));
+  out.push_back(
+      armature(effectFile("lost"), "the defeat menu (and the PvP result)", "lost", {"Animation1"}));
   for (int n = 1; n <= kChapters; ++n) {
     if (!decorationParticles(n).empty()) continue;
     std::string name = "stage_" + std::to_string(n);
