@@ -3,6 +3,7 @@
 // friend challenges, the search that gives up, buying challenges and the daily reward.
 #include <gtest/gtest.h>
 
+#include "engine/services/http_client.h"
 #include "engine/ui/text_field.h"
 #include "game/app/session_setup.h"
 #include "game/rules/battle/battle_core.h"
@@ -183,6 +184,60 @@ TEST_F(PvpFlow, TheRankCountAfterAWinAddsOne) {
   EXPECT_EQ(driver->widgetText("rank_Label2"), "2");
   EXPECT_EQ(serverInt("me", "topRating"), 2);
 }
+
+// A rank count that fails or does not answer with a count (a fault put in the way of the
+// answers once the fight is under way): the settled point is shown, the rank and the best rank
+// stay as they were.
+struct BadCount {
+  const char* what;
+  bool fails;  // the transport fails, else the server answers 200 with `body`
+  const char* body;
+};
+
+class PvpBadCount : public PvpFlow, public testing::WithParamInterface<BadCount> {};
+
+TEST_P(PvpBadCount, LeavesTheRankAndTheBestRankAlone) {
+  const BadCount c = GetParam();
+  join("rival");
+  ASSERT_NE(openMenu(), nullptr);
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  ASSERT_TRUE(challenge());
+  driver->stepHttpAnswers();
+  const int rating = PvpHelper::pvpData()->rating;
+  const int topRating = PvpHelper::pvpData()->topRating;
+  auto fake = std::make_shared<eng::FakeHttpTransport>([c](const eng::HttpRequest& r) {
+    eng::HttpResponse a;
+    a.request = r;
+    if (!c.fails && r.url.ends_with("/pvp/count")) {
+      a.responseCode = 200;
+      a.succeed = true;
+      a.data = c.body;
+    } else {
+      a.errorBuffer = "connection refused";
+    }
+    return a;
+  });
+  std::shared_ptr<eng::HttpTransport> real = eng::HttpClient::shared().exchangeTransport(fake);
+  winFight();
+  waitForResult();
+  eng::HttpClient::shared().exchangeTransport(real);
+  EXPECT_EQ(PvpHelper::pvpData()->point, 1015);
+  EXPECT_EQ(PvpHelper::pvpData()->rating, rating);
+  EXPECT_EQ(PvpHelper::pvpData()->topRating, topRating);
+  EXPECT_EQ(driver->widgetText("rating_Label2"), "1015");
+  EXPECT_EQ(driver->widgetText("rank_Label2"), std::to_string(rating));
+  EXPECT_TRUE(driver->widgetTouchEnabled("exit_Button"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PvpBadCount,
+                         testing::Values(BadCount{"network", true, ""},
+                                         BadCount{"empty", false, ""},
+                                         BadCount{"text", false, "12abc"},
+                                         BadCount{"negative", false, "-3"},
+                                         BadCount{"fraction", false, "2.5"},
+                                         BadCount{"too large", false, "99999999999"}));
 
 TEST_F(PvpFlow, AnAbandonedFightLeavesTheBookedLossOnTheServer) {
   join("rival");

@@ -113,7 +113,7 @@ def pvp_end_menu(out):
         rows += [
             label(name + "_Label", 110, y, title, 24, colour=GOLD),
             label(name + "_Label1", 270, y, "", 26, width=140, height=34),
-            image(arrow, 370, y, 60, 36, "UI/main/level_up.png"),
+            image(arrow, 370, y, 60, 36, "UI/pvp/arrow.png"),
             label(name + "_Label2", 480, y, "", 26, width=140, height=34),
         ]
     rows.append(button("exit_Button", 300, 60, 180, 60, "UI/mine/complete", "返回", 26))

@@ -75,8 +75,10 @@ void PvpEnd::initAnimation(bool victory) {
   victory_ = victory;
   const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());
   const eng::Size win = eng::Director::shared().getWinSize();
+  // The shade covers the whole window: moved right by the layouts' offset it would leave a
+  // bright strip on the left of a window wider than the layouts.
   auto shade = eng::ColorLayer::create(eng::Color4B{0, 0, 0, 153}, win.width, win.height);
-  shade->setPosition(offset, 0);
+  shade->setPosition(0, 0);
   addChild(shade);
   Helper::soundManagerEffect(victory ? "music/menu/win.mp3" : "music/menu/lost.mp3",
                              Helper::isEffect());
