@@ -172,7 +172,7 @@ void TeamMenu::initCreature(UserProfile* profile) {
     screens::setText(
         widgets_.get("teamMenu_Panel/cap_LabelBMFont"),
         rules::leadershipText(rules::leadershipSum(Helper::data(), *profile->creatureList),
-                              kUserCost, profile->userLevel));
+                              profile->userCost, profile->userLevel));
 }
 
 Card* TeamMenu::locationGetCard(int slot) const {

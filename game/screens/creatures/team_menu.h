@@ -28,7 +28,6 @@ class TeamMenu : public eng::Layer {
   static constexpr float kCardY = -22;
   static constexpr std::array<float, 4> kSlotX = {784, 524, 263, 3};
   static constexpr float kLongPress = 0.5f;
-  static constexpr int kUserCost = 25;
   static constexpr const char* kTouchTimeKey = "touchTime";
 
   static eng::RefPtr<eng::Scene> scene();

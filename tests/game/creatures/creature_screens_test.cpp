@@ -134,6 +134,35 @@ TEST_F(CreatureScreens, TheGridShowsTeamMarksGrowthMarkersAndBuildsOnlyVisibleCo
   EXPECT_FALSE(driver->widgetShown("store_Panel/select_Button"));
 }
 
+// A finger swiping across the tiles scrolls the grid and picks nothing; the columns that come in
+// are built in the cells that went out.
+TEST_F(CreatureScreens, ASwipeAcrossTheTilesScrollsTheGridAndPicksNothing) {
+  std::string many;
+  for (int i = 3; i < 200; ++i) many += "creature" + std::to_string(i) + "_0_1_0_1_0_0_0;";
+  storeRoster(many);
+  Helper::selectStage() = "FeedMenu";
+  Helper::selectCreature() = nullptr;
+  open<SelectBox>(SelectBox::scene());
+  BaseScrollView* g = grid();
+  ASSERT_NE(g, nullptr);
+  const size_t live = g->getTable()->liveCellCount();
+  eng::Vec2 at = centreOf(g->tileOf(8));
+  driver->press(at);
+  for (int i = 0; i < 30; ++i) {  // 600 points to the left, 20 a step
+    at = at - eng::Vec2(20, 0);
+    driver->move(at);
+  }
+  driver->release(at);
+  driver->stepSeconds(1);
+  EXPECT_EQ(driver->runningSceneName(), "SelectBox");
+  EXPECT_EQ(Helper::selectCreature(), nullptr);
+  EXPECT_LT(g->getTable()->getContentOffset().x, -500);
+  EXPECT_EQ(g->tileOf(0), nullptr);   // scrolled out
+  ASSERT_NE(g->tileOf(16), nullptr);  // scrolled in
+  EXPECT_EQ(g->tileOf(16)->getCreature()->id, "creature17");
+  EXPECT_LE(g->getTable()->liveCellCount(), live + 1);
+}
+
 TEST_F(CreatureScreens, TheStarterChoiceAddsExactlyOneDamoclesAfterACancelledArtemis) {
   storeProfile();
   open<SelectHeroMenu>(SelectHeroMenu::scene());
@@ -291,6 +320,21 @@ TEST_F(CreatureScreens, AJoinOverTheLeadershipLimitIsRefused) {
   tapTile(3);
   EXPECT_EQ(dialogText(), "统御力不足!");
   EXPECT_EQ(driver->runningSceneName(), "SelectBox");
+  EXPECT_EQ(locations(), "1:1 2:4 3:2 4:0 ");
+}
+
+// A server copy may hold another capacity: the label shows it, the join check keeps 25.
+TEST_F(CreatureScreens, TheLabelShowsTheStoredCapacityWhileTheJoinCheckKeepsTwentyFive) {
+  storeRoster("creature3_56_10_2_0_0_0_1655;creature4_52_10_0_0_0_0_1655;");
+  eng::RefPtr<UserProfile> p = profile();
+  p->userCost = 40;
+  UserProfileManager::saveProfile(p.get());
+  openTeam();
+  EXPECT_EQ(driver->widgetText("teamMenu_Panel/cap_LabelBMFont"), "24/41");
+  ASSERT_TRUE(driver->tapWidget("click3_Button"));
+  driver->stepSeconds(1);
+  tapTile(3);
+  EXPECT_EQ(dialogText(), "统御力不足!");
   EXPECT_EQ(locations(), "1:1 2:4 3:2 4:0 ");
 }
 
