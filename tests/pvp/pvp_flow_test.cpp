@@ -317,6 +317,8 @@ TEST_F(PvpFlow, TheSearchGivesUpPastAThousandPointsAndNeverPicksTheOwnRecord) {
   EXPECT_EQ(message(), PvpMenu::kNoOpponent);
   EXPECT_EQ(menu()->searchWindow, 1010);
   EXPECT_FALSE(menu()->isSearching());
+  // The refused search gives the button back.
+  EXPECT_TRUE(driver->widgetTouchEnabled("challenge_Button"));
   EXPECT_EQ(serverInt("alone", "point"), 1000);
   EXPECT_EQ(serverInt("alone", "energy"), 20);
 }
