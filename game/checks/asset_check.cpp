@@ -52,6 +52,8 @@
 #include "game/screens/creatures/fuse_menu.h"
 #include "game/screens/creatures/fuse_select_box.h"
 #include "game/screens/login/login.h"
+#include "game/screens/pvp/pvp_end.h"
+#include "game/screens/pvp/pvp_menu.h"
 #include "game/screens/shop/buy_gold_menu.h"
 #include "game/screens/shop/every_day_menu.h"
 #include "game/screens/shop/gift_menu.h"
@@ -535,6 +537,9 @@ const std::vector<LayoutNeed>& layoutNeeds() {
       fromTable(BuyGoldMenu::widgetTable().names(), "the gold exchange"),
       fromTable(EveryDayMenu::widgetTable().names(), "the daily reward"),
       fromTable(GiftMenu::widgetTable().names(), "the gift popup"),
+      // PvP
+      fromTable(PvpMenu::widgetTable().names(), "the PvP menu"),
+      fromTable(PvpEnd::widgetTable().names(), "the PvP result"),
       // The creature lists, cards, team and starter choice.
       fromTable(SelectBox::widgetTable().names(), "the creature selection"),
       fromTable(Card::widgetTable().names(), "the team's slot cards"),
@@ -555,8 +560,9 @@ const std::vector<LayoutNeed>& layoutNeeds() {
 std::vector<ArmatureNeed> fixedArmatureNeeds() {
   const std::string battle = "the battle";
   std::vector<ArmatureNeed> out = {
-      armature(effectFile("fighting_start"), battle, "fighting_start", {"fighting_start"},
-               {"fighting_start"}),
+      // The PvP battle holds the same start animation as pvpArmature.
+      armature(effectFile("fighting_start"), "every battle (campaign and PvP)", "fighting_start",
+               {"fighting_start"}, {"fighting_start"}),
       armature(effectFile("fighting_skill"), battle, "fighting_skill", {"fighting_skill"},
                {"fighting_skill"}),
   };
@@ -568,9 +574,12 @@ std::vector<ArmatureNeed> fixedArmatureNeeds() {
   out.push_back(armature(effectFile("hurt"), battle, "hurt", {"Animation1"}));
   out.push_back(armature(effectFile("attack"), battle, "attack", {"attack"}));
   out.push_back(armature(effectFile("drop"), battle, "drop", {"drop", "drop_replay"}, {"drop"}));
-  out.push_back(armature(effectFile("win"), "the victory menu", "win", {"Animation1"}));
+  // The PvP result takes the same titles.
+  out.push_back(
+      armature(effectFile("win"), "the victory menu (and the PvP result)", "win", {"Animation1"}));
   out.push_back(armature(effectFile("levelUp"), "the victory menu", "levelUp", {"levelUp"}));
-  out.push_back(armature(effectFile("lost"), "the defeat menu", "lost", {"Animation1"}));
+  out.push_back(
+      armature(effectFile("lost"), "the defeat menu (and the PvP result)", "lost", {"Animation1"}));
   for (int n = 1; n <= kChapters; ++n) {
     if (!decorationParticles(n).empty()) continue;
     std::string name = "stage_" + std::to_string(n);

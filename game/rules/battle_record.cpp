@@ -61,6 +61,9 @@ std::string writeBattleRecord(const BattleSetup& s) {
     o << '}';
   }
   o << (s.inputs.empty() ? "]" : "\n  ]");
+  if (s.pvp)
+    o << ",\n  \"pvpTeam\": \"" << eng::jsonEscape(s.pvpTeam)
+      << "\",\n  \"pvpFlag\": " << s.pvpFlagLevel;
   if (!s.outcome.empty()) o << ",\n  \"outcome\": \"" << eng::jsonEscape(s.outcome) << '"';
   if (!s.logHash.empty()) o << ",\n  \"logHash\": \"" << eng::jsonEscape(s.logHash) << '"';
   o << "\n}\n";
@@ -101,6 +104,15 @@ bool readBattleRecord(const std::string& text, BattleSetup& out, std::string& er
   s.castleLevel = doc["castle"].asInt();
   s.speed = doc.has("speed") ? doc["speed"].asInt() : 1;
   s.autoRevives = doc["autoRevives"].asInt();
+  if (doc.has("pvpTeam")) {
+    if (!doc["pvpTeam"].isString()) {
+      error = "\"pvpTeam\" must be a creature list text";
+      return false;
+    }
+    s.pvp = true;
+    s.pvpTeam = doc["pvpTeam"].asString();
+    s.pvpFlagLevel = doc["pvpFlag"].asInt();
+  }
   if (!validSpeed(s.speed)) {
     error = "\"speed\" must be 1, 2 or 3";
     return false;

@@ -35,6 +35,11 @@ struct BattleSetup {
   std::vector<std::string> team;  // owned-creature entries "id_category_level_location_..."
   int flagLevel = 0;
   int castleLevel = 0;
+  // PvP: the opponent's stored team (its creature list text; the creatures in a team slot
+  // fight, with the bonus of `pvpFlagLevel`) instead of the stage's enemies, no drops.
+  bool pvp = false;
+  std::string pvpTeam;
+  int pvpFlagLevel = 0;
   int speed = 1;  // speed at the start (the speed buttons' setting carried into the battle)
   // Revives bought automatically at each defeat, at most this many (diamonds are provided).
   int autoRevives = 0;

@@ -11,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "game/model/game_data.h"
 #include "game/model/owned_creature.h"
+#include "game/model/pvp_data.h"
 #include "game/model/user_profile.h"
 #include "game/services/profile_store.h"
 #include "game/services/server_client.h"
@@ -81,6 +82,13 @@ class Session {
   // that the day check asks for.
   TimerState timer;
   bool pvpRecoverEnery = false;
+  // The PvP fight being prepared, fought or settled (PvpHelper's state).
+  eng::RefPtr<PvpData> pvpData;    // the player's own record as last loaded or built
+  eng::RefPtr<PvpData> enemyData;  // the opponent
+  int pvpOldPoint = 0;
+  int pvpOldRating = 0;
+  bool pvpIsFriend = false;
+  bool pvpIsPvpMenu = false;  // the hub reopens the PvP menu once
   // The particle batch made last by ViewPopupHelper::addParticles.
   eng::RefPtr<eng::ParticleBatchNode> particleBatch;
 

@@ -10,6 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "server/src/http_server.h"
+#include "server/src/service.h"
+#include "server/src/store.h"
 #include "tests/support/param_name.h"
 #include "tests/tools/run_command.h"
 
@@ -158,6 +161,71 @@ TEST_F(SimCli, MonteCarloPrintsAWinRateWithItsInterval) {
   EXPECT_GT(rate, 0.5) << "stage 1 is meant to be won by a new player";
 }
 
+// Another player's stored team: its members in a team slot fight, with its flag level's bonus.
+constexpr const char* kPvpDocument =
+    R"({"username":"rival","rating":3,"point":1200,"topRating":2,"energy":20,"maxEnergy":20,)"
+    R"("flagLevel":3,"creatureList":"c1_20_30_1_0_0_0_0;c2_21_30_2_0_0_0_0;c3_5_9_0_0_0_0_0;"})";
+
+TEST_F(SimCli, FightsAStoredPvpRecordFromAFileAndReplaysIt) {
+  std::ofstream(path("rival.json")) << kPvpDocument;
+  // A find answer holding the document reads the same.
+  std::ofstream(path("answer.json")) << "[" << kPvpDocument << "]";
+  SimRun a = sim("--pvp " + path("rival.json") + " --seed 4 --log --record " + path("r.json"));
+  ASSERT_EQ(a.status, 0) << a.out;
+  EXPECT_NE(a.out.find("\"pvp\": true"), std::string::npos) << a.out;
+  EXPECT_NE(a.out.find("\"id\": \"enemy1\", \"species\": 20"), std::string::npos) << a.out;
+  EXPECT_NE(a.out.find("\"id\": \"enemy2\", \"species\": 21"), std::string::npos) << a.out;
+  // The creature out of the team stays home.
+  EXPECT_EQ(a.out.find("\"species\": 5,"), std::string::npos) << a.out;
+  EXPECT_NE(a.out.find("\"drops\": []"), std::string::npos) << a.out;
+  SimRun b = sim("--pvp " + path("answer.json") + " --seed 4 --log");
+  EXPECT_EQ(b.out, a.out);
+  const std::string record = slurp(path("r.json"));
+  EXPECT_NE(record.find("\"pvpFlag\": 3"), std::string::npos) << record;
+  SimRun replay = sim("--replay " + path("r.json") + " --log");
+  ASSERT_EQ(replay.status, 0) << replay.out;
+  EXPECT_EQ(replay.out, a.out);
+  // The flag level's bonus counts: the same team without it is another battle.
+  std::string flat = kPvpDocument;
+  flat.replace(flat.find("\"flagLevel\":3"), 13, "\"flagLevel\":0");
+  std::ofstream(path("flat.json")) << flat;
+  EXPECT_NE(sim("--pvp " + path("flat.json") + " --seed 4 --log").out, a.out);
+  // What is no PvP document is refused with the reason.
+  std::ofstream(path("stage.json")) << R"({"stage": 3})";
+  SimRun refused = sim("--pvp " + path("stage.json"));
+  EXPECT_EQ(refused.status, 2) << refused.out;
+  EXPECT_NE(refused.out.find("a PvP document is an object with a \"creatureList\""),
+            std::string::npos)
+      << refused.out;
+}
+
+TEST_F(SimCli, FightsAPlayersRecordFetchedFromAServer) {
+  longgu::server::StoreOptions options;
+  options.sqliteFullSync = false;
+  auto store = longgu::server::openStore("sqlite:" + path("server.sqlite"), options);
+  ASSERT_EQ(store->insertPvp("rival", 1200, kPvpDocument), longgu::server::WriteResult::Ok);
+  longgu::server::ServerClock clock;
+  longgu::server::Service service(*store, clock, longgu::server::AuthOptions{});
+  longgu::server::ServerOptions http;
+  http.host = "127.0.0.1";
+  http.port = 0;
+  longgu::server::HttpServer server(service, http);
+  server.start();
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
+  std::ofstream(path("rival.json")) << kPvpDocument;
+  SimRun fetched = sim("--server " + url + " --pvp-user rival --seed 4 --log");
+  ASSERT_EQ(fetched.status, 0) << fetched.out;
+  EXPECT_EQ(fetched.out, sim("--pvp " + path("rival.json") + " --seed 4 --log").out);
+  SimRun nobody = sim("--server " + url + " --pvp-user nobody");
+  EXPECT_EQ(nobody.status, 1) << nobody.out;
+  EXPECT_NE(nobody.out.find("the server holds no PvP record of nobody"), std::string::npos)
+      << nobody.out;
+  server.stop();
+  SimRun gone = sim("--server " + url + " --pvp-user rival");
+  EXPECT_EQ(gone.status, 1) << gone.out;
+  EXPECT_NE(gone.out.find("did not answer"), std::string::npos) << gone.out;
+}
+
 struct BadArgs {
   const char* args;
   int status;
@@ -191,6 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "enemy 2 \"Corpse_4_0_1.5\": drop chance 1.5 is outside 0..1"},
                     BadArgs{"--enemies 'empty;empty;empty;empty;empty'", 2, "at most four"},
                     BadArgs{"--replay /nonexistent/r.json", 2, "cannot read /nonexistent/r.json"},
+                    BadArgs{"--pvp /nonexistent/p.json", 2, "cannot read /nonexistent/p.json"},
+                    BadArgs{"--pvp-user rival", 2, "--pvp-user needs --server URL"},
+                    BadArgs{"--pvp a.json --pvp-user rival", 2, "exclude each other"},
                     BadArgs{"--help", 0, "--runs N"}),
     testsupport::ReadableName());
 

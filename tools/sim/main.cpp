@@ -21,6 +21,7 @@
 #include "game/sim/battle_runner.h"
 #include "game/sim/setup_texts.h"
 #include "tools/sim/plot.h"
+#include "tools/sim/pvp_source.h"
 #include "tools/sim/runs.h"
 #include "tools/sim/stats.h"
 #ifdef LONGGU_HAVE_SDL
@@ -46,6 +47,13 @@ What is fought
                        Chinese name or its English name; level 1..the species' cap; slot 1..4,
                        each once; at most four; repeat, or separate entries with ";", e.g.
                        "a_Dragon_10_1_0_0_0_0;b_26_12_2_0_0_0_0". Default: the new player's team
+  --pvp FILE           fights another player's stored team instead of the stage's enemies: FILE
+                       holds a PvP document ({"username": ..., "point": ..., "flagLevel": ...,
+                       "creatureList": "..."}, or a find answer holding one); its creatures in
+                       a team slot fight, in the record's order, with its flag level's bonus,
+                       and nothing drops (the PvP battle)
+  --pvp-user NAME      the same with NAME's record, fetched from the game server --server URL
+                       (e.g. --server http://127.0.0.1:8080 --pvp-user alice)
   --flag N, --castle N building levels 0..10 (default 0)
   --speed N            speed 1, 2 or 3 at the start (default 1)
   --seed N             random seed (default 1)
@@ -129,7 +137,8 @@ std::string speciesName(int species) {
 }
 
 void printBattle(std::ostream& o, const BattleSetup& s, const BattleResult& r) {
-  o << "{\n  \"stage\": " << s.stage << ",\n  \"seed\": " << quoted(std::to_string(s.seed))
+  o << "{\n  \"stage\": " << s.stage << (s.pvp ? ",\n  \"pvp\": true" : "")
+    << ",\n  \"seed\": " << quoted(std::to_string(s.seed))
     << ",\n  \"outcome\": " << quoted(r.outcome) << ",\n  \"ticks\": " << r.ticks
     << ",\n  \"seconds\": " << fixed(r.seconds, 4) << ",\n  \"frames\": " << r.frames
     << ",\n  \"revives\": " << r.revives << ",\n  \"creatures\": [";
@@ -160,8 +169,8 @@ void printRuns(std::ostream& o, const BattleSetup& s, const RunStats& st) {
     return "{\"mean\": " + fixed(sp.mean, digits) + ", \"sd\": " + fixed(sp.sd(), digits) +
            ", \"min\": " + fixed(sp.min, digits) + ", \"max\": " + fixed(sp.max, digits) + "}";
   };
-  o << "{\n  \"stage\": " << s.stage << ",\n  \"runs\": " << n << ",\n  \"seeds\": ["
-    << quoted(std::to_string(s.seed)) << ", "
+  o << "{\n  \"stage\": " << s.stage << (s.pvp ? ",\n  \"pvp\": true" : "")
+    << ",\n  \"runs\": " << n << ",\n  \"seeds\": [" << quoted(std::to_string(s.seed)) << ", "
     << quoted(std::to_string(s.seed + static_cast<uint64_t>(n > 0 ? n - 1 : 0))) << "]";
   if (st.interrupted) o << ",\n  \"interrupted\": true";
   o << ",\n  \"outcomes\": {";
@@ -197,6 +206,7 @@ std::vector<std::string> defaultTeam() {
 int main(int argc, char** argv) {
   BattleSetup setup;
   std::string resources = LONGGU_SIM_RESOURCES, recordPath, replayPath;
+  std::string pvpPath, pvpUser, serverUrl;
   bool log = false, show = false, software = false, teamGiven = false, scene = false;
   long long runs = 0;
   int firstStage = 0, lastStage = 0;
@@ -222,6 +232,12 @@ int main(int argc, char** argv) {
       for (const std::string& e : Helper::splitString(value(), ";"))
         if (!e.empty()) setup.team.push_back(e);
       teamGiven = true;
+    } else if (a == "--pvp") {
+      pvpPath = value();
+    } else if (a == "--pvp-user") {
+      pvpUser = value();
+    } else if (a == "--server") {
+      serverUrl = value();
     } else if (a == "--flag") {
       setup.flagLevel = static_cast<int>(integer(a, value(), 0, 10));
     } else if (a == "--castle") {
@@ -284,6 +300,23 @@ int main(int argc, char** argv) {
     std::string err;
     if (!readBattleRecord(text.str(), setup, err)) usage(replayPath + ": " + err);
     teamGiven = true;
+  }
+
+  if (!pvpPath.empty() && !pvpUser.empty()) usage("--pvp and --pvp-user exclude each other");
+  if (!pvpUser.empty() && serverUrl.empty()) usage("--pvp-user needs --server URL");
+  if (!pvpPath.empty() || !pvpUser.empty()) {
+    if (!setup.enemies.empty()) usage("--pvp and --enemies exclude each other");
+    std::string err;
+    if (!pvpPath.empty()) {
+      std::ifstream in(pvpPath, std::ios::binary);
+      if (!in) usage("cannot read " + pvpPath);
+      std::stringstream text;
+      text << in.rdbuf();
+      if (!pvpFromDocumentText(text.str(), setup, err)) usage(pvpPath + ": " + err);
+    } else if (!pvpFromServer(serverUrl, pvpUser, setup, err)) {
+      std::cerr << "longgu-sim: " << err << "\n";
+      return 1;
+    }
   }
 
   BattleRunner runner(resources);

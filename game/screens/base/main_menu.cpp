@@ -18,6 +18,7 @@
 #include "game/screens/base/under_banner_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/creatures/fuse_menu.h"
+#include "game/screens/pvp/pvp_menu.h"
 #include "game/screens/screen_state.h"
 #include "game/screens/screens.h"
 #include "game/screens/shop/every_day_menu.h"
@@ -27,6 +28,7 @@
 #include "game/screens/ui/tutorial_helper.h"
 #include "game/screens/ui/view_popup_helper.h"
 #include "game/services/helper.h"
+#include "game/services/pvp_helper.h"
 #include "game/services/user_profile_manager.h"
 
 namespace {
@@ -303,6 +305,20 @@ void MainMenu::initLayer() {
 
   // 14. A new day's reward opens over the hub.
   if (screenstate::takeAfterDay()) addChild(EveryDayMenu::create(), kDailyRewardZ);
+
+  // 15. Back from a PvP result: the PvP menu opens again, once.
+  if (PvpHelper::isPvpMenu()) {
+    PvpHelper::isPvpMenu() = false;
+    openPvpMenu();
+  }
+}
+
+void MainMenu::openPvpMenu() {
+  if (getChildByTag(kPopupTag)) return;
+  auto menu = PvpMenu::create();
+  menu->setTag(kPopupTag);
+  ViewPopupHelper::popupShow(menu->getUILayer());
+  addChild(menu);
 }
 
 void MainMenu::checkBuilding(eng::Widget* button, const UserProfile& profile, int level,
@@ -519,7 +535,7 @@ void MainMenu::btnHeroMenuCallback(eng::Widget*, int event) {
       pvpArmature_->setVisible(true);
       if (pvpClick_) pvpClick_->removeFromParent();
       pvpClick_ = nullptr;
-      eng::log("MainMenu: the PvP menu is not part of this build");
+      openPvpMenu();
       break;
     default:
       break;

@@ -56,6 +56,8 @@ class MainMenu : public eng::Layer {
   void btnGiftCallback(eng::Node* sender);
   void btnMailCallback(eng::Node* sender);
   void btnActivityCallback(eng::Node* sender);
+  // Opens the PvP menu over the hub (the hero button, and the return from a PvP result).
+  void openPvpMenu();
   // Touch began adds the particles and answers false; cancelled removes them and answers false;
   // moved and ended answer true.
   bool menuClick(eng::Node* layer, eng::Vec2 point, const std::string& particleFile, int event);

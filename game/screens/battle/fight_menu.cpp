@@ -1,6 +1,7 @@
 #include "game/screens/battle/fight_menu.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/director.h"
 #include "engine/core/sprite.h"
@@ -65,9 +66,13 @@ bool FightMenu::init() { return init(FightSetup::fromProfile()); }
 bool FightMenu::init(const FightSetup& setup) {
   stage_ = setup.stage;
   showResults_ = setup.showResults;
+  pvp_ = setup.pvp;
+  background_ = setup.background >= 1 && setup.background <= 11 ? setup.background : 1;
   onEvent_ = setup.onEvent;
   BattleEffects::setFloatingNumbersShown(setup.floatingNumbers);
-  if (setup.customEnemies) {
+  if (pvp_) {
+    // The opposing creatures are the opponent's own, not stage slots.
+  } else if (setup.customEnemies) {
     enemySlots_ = setup.enemies;
   } else if (const LevelBaseData* level = Helper::levelData(stage_)) {
     for (int s = 1; s <= 4; ++s) enemySlots_[s - 1] = level->enemy(s);
@@ -86,7 +91,7 @@ bool FightMenu::init(const FightSetup& setup) {
   if (uiLayerRef_) addChild(uiLayerRef_);
 
   // 5. Music
-  int chapter = chapterOf(stage_);
+  int chapter = pvp_ ? background_ : chapterOf(stage_);
   eng::AudioEngine::shared().backend().stopMusic();
   Helper::soundManagerBgSound("music/menu/stage" + std::to_string(chapter) + ".mp3",
                               Helper::isBackgroundMusic());
@@ -189,9 +194,13 @@ void FightMenu::initLayout() {
       (this->*handler)(sender, eng::TouchEventType::Ended);
     };
   };
-  if (TutorialHelper::tutorialIndex() != 8)
+  if (pvp_ && TutorialHelper::tutorialIndex() == 7) {
+    // The tutorial's PvP fight is fought to its end: the button does nothing.
+    TutorialHelper::tutorialIndex() = 8;
+  } else if (pvp_ || TutorialHelper::tutorialIndex() != 8) {
     kit::onTap(surrenderButton, ended(&FightMenu::surrenderCallback),
                {.lock = true, .click = false});
+  }
   kit::onTap(x1Button, ended(&FightMenu::x1_ButtonCallback), {.lock = false, .click = false});
   kit::onTap(x2Button, ended(&FightMenu::x2_ButtonCallback), {.lock = false, .click = false});
   kit::onTap(x3Button, ended(&FightMenu::x3_ButtonCallback), {.lock = false, .click = false});
@@ -253,11 +262,12 @@ FightMenu::HeadPanel* FightMenu::panelOf(int index) {
 }
 
 void FightMenu::initBackground() {
-  int n = chapterOf(stage_);
+  int n = pvp_ ? background_ : chapterOf(stage_);
   eng::Size win = eng::Director::shared().getWinSize();
   auto bg = eng::Sprite::create("stage_bg/stage_" + std::to_string(n) + ".png");
   bg->setPosition(win.width * 0.5f, win.height * 0.5f);
   addChild(bg, 0);
+  if (pvp_) return;  // no chapter decoration
   if (n == 3) {
     ViewPopupHelper::addParticles(this, {512, 400}, "stage_animation/stage_3.plist");
   } else if (n == 4) {
@@ -335,7 +345,9 @@ void FightMenu::show(const battle::Event& e) {
       std::string sound = Helper::conventCase(Helper::creatureData(actor->category)
                                                   ? Helper::creatureData(actor->category)->nameEn
                                                   : std::string());
-      for (const char* cut : {"+", "1", "2", "3", "ex"}) Helper::string_replace(sound, cut, "");
+      // The PvP battle keeps "ex" in the name.
+      for (const char* cut : {"+", "1", "2", "3", "ex"})
+        if (!pvp_ || std::string_view(cut) != "ex") Helper::string_replace(sound, cut, "");
       Helper::soundManagerEffect("music/creature/" + sound + "Attack.mp3", Helper::isEffect());
       break;
     }
@@ -428,6 +440,7 @@ void FightMenu::show(const battle::Event& e) {
       showCountdown();
       if (!showResults_) break;
       if (state_.outcome == Outcome::kVictory) {
+        if (pvp_ && surrenderButton) surrenderButton->setEnabled(false);
         showVictory();
       } else {
         showDefeat();

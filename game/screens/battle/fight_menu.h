@@ -108,6 +108,12 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   eng::Button* x3Button = nullptr;
   eng::LabelBMFont* timeLabel = nullptr;
 
+ protected:
+  // The endings: the victory and defeat menus of the campaign (a PvP battle shows its result).
+  virtual void showDefeat();
+  virtual void showVictory();
+  bool isPvp() const { return pvp_; }
+
  private:
   struct HeadPanel {
     eng::Widget* panel = nullptr;
@@ -127,8 +133,6 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   void addCreatures();
   void showEvents();
   void show(const battle::Event& e);
-  void showDefeat();
-  void showVictory();
   void selectSpeed(int speed);
   void afterInput();
   void showPanels();
@@ -145,6 +149,8 @@ class FightMenu : public eng::Layer, public RevivableBattle {
   std::array<eng::RefPtr<LevelCreature>, 4> enemySlots_;
   eng::RefPtr<eng::UILayer> uiLayerRef_;
   bool showResults_ = true;
+  bool pvp_ = false;
+  int background_ = 1;
   bool disposed_ = false;
   int shownCountdown_ = -1;
 

@@ -1,6 +1,7 @@
 #include "game/screens/battle/fight_setup.h"
 
 #include "game/rules/battle_record.h"
+#include "game/rules/pvp.h"
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
 
@@ -27,8 +28,15 @@ battle::Setup FightSetup::core(uint64_t seed, int speed,
       cs.friends.push_back(spec);
     }
   }
-  const LevelBaseData* level = customEnemies ? nullptr : Helper::levelData(stage);
-  for (int slot = 1; slot <= 4; ++slot) {
+  if (pvp) {
+    cs.enemies = pvpEnemies;
+    for (auto& e : cs.enemies) e.dropCategory = -1;
+    const BuildingBaseData* enemyFlag = Helper::buildingData(enemyFlagLevel + 11);
+    cs.enemyFlag = enemyFlag != nullptr;
+    cs.enemyFlagBonus = enemyFlag ? enemyFlag->value : 0;
+  }
+  const LevelBaseData* level = customEnemies || pvp ? nullptr : Helper::levelData(stage);
+  for (int slot = 1; !pvp && slot <= 4; ++slot) {
     const LevelCreature* e = customEnemies ? enemies[static_cast<size_t>(slot - 1)].get()
                                            : (level ? level->enemy(slot) : nullptr);
     if (!e || e->isEmpty) continue;
@@ -64,7 +72,18 @@ bool FightSetup::fromRecord(const BattleSetup& record, FightSetup& out, std::str
   s.flagLevel = record.flagLevel;
   s.hasSeed = true;
   s.seed = record.seed;
-  if (!record.enemies.empty()) {
+  if (record.pvp) {
+    if (record.pvpFlagLevel < 0 || record.pvpFlagLevel > PvpLimits::kMaxFlagLevel) {
+      error = "the opponent's flag level must be 0.." + std::to_string(PvpLimits::kMaxFlagLevel);
+      return false;
+    }
+    s.pvp = true;
+    s.enemyFlagLevel = record.pvpFlagLevel;
+    const auto* species = Helper::allCreatureData();
+    eng::RefPtr<CreatureRoster> opponent = UserProfileManager::StringToArray(record.pvpTeam);
+    s.pvpEnemies =
+        rules::pvp::opponentSpecs(opponent.get(), species ? static_cast<int>(species->size()) : 0);
+  } else if (!record.enemies.empty()) {
     s.customEnemies = true;
     std::vector<std::string> texts = Helper::splitString(record.enemies, ";");
     if (texts.size() > 4) {

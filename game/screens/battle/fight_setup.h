@@ -31,6 +31,13 @@ struct FightSetup {
   // The battle's seed; without one the battle draws it from the game's shared source.
   bool hasSeed = false;
   uint64_t seed = 1;
+  // PvP: the opponent's stored team in its record's order (no drops) with the bonus of its
+  // flag level, fought on stage background `background` (1..11) with no chapter decoration;
+  // the PvP result follows the end, and there are no revives.
+  bool pvp = false;
+  std::vector<battle::CreatureSpec> pvpEnemies;
+  int enemyFlagLevel = 0;
+  int background = 1;
   // Every logged event of the battle as it happens (records, the simulator, tests).
   std::function<void(const battle::State&, const battle::Event&)> onEvent;
 

@@ -67,6 +67,8 @@ void registerBase(eng::PlaceholderHints& hints) {
   }
   hints.set("animation_main_flag", effect);
   hints.set("UI/main/level_up.png", {{70, 170, 90}, "升"});
+  // The PvP result's arrows from the old value to the new, which may be up or down.
+  hints.set("UI/pvp/arrow.png", {{60, 66, 90}, "→"});
   // The evolution stones and an empty reward slot.
   const char* const stones[4] = {"一阶进化石", "二阶进化石", "三阶进化石", "四阶进化石"};
   const eng::Color3B stoneColours[4] = {

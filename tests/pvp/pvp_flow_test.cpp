@@ -1,0 +1,462 @@
+// PvP between real players on a real server: the first visits, the ranks and the top five, the
+// loss booked when a matchmade fight starts and the settlement of a win, the abandoned fight,
+// friend challenges, the search that gives up, buying challenges and the daily reward.
+#include <gtest/gtest.h>
+
+#include "engine/services/http_client.h"
+#include "engine/ui/text_field.h"
+#include "game/app/session_setup.h"
+#include "game/rules/battle/battle_core.h"
+#include "game/rules/pvp.h"
+#include "game/screens/login/loading.h"
+#include "game/screens/pvp/pvp_end.h"
+#include "game/screens/pvp/pvp_fight.h"
+#include "game/screens/pvp/pvp_menu.h"
+#include "game/services/pvp_helper.h"
+#include "game/services/user_profile_manager.h"
+#include "tests/pvp/pvp_test_env.h"
+
+namespace {
+
+using pvptest::Player;
+
+class PvpFlow : public pvptest::PvpEnv {
+ protected:
+  int serverInt(const std::string& name, const char* key) {
+    std::optional<eng::JsonValue> r = serverRecord(name);
+    EXPECT_TRUE(r.has_value()) << name;
+    return r ? (*r)[key].asInt() : -1;
+  }
+  // Taps the challenge button and waits until the fight is up or a message is shown.
+  bool challenge() {
+    if (!driver->tapWidget("challenge_Button")) return false;
+    return stepUntil([&] { return fight() || !message().empty(); }, 20000) && fight();
+  }
+  // Lets the player's team win: every opposing creature is struck down at once.
+  void winFight() {
+    PvpFight* f = fight();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return f->isStarted() || f->isOver(); }));
+    for (int i = 0; i < f->core().count; ++i) {
+      battle::Creature& c = f->core().creatures[static_cast<size_t>(i)];
+      if (c.side == 1) c.hp = 0;
+    }
+    f->core().deathsClean = false;
+    ASSERT_TRUE(stepUntil([&] { return f->getOutcome() != battle::Outcome::kNone; }));
+    EXPECT_EQ(f->getOutcome(), battle::Outcome::kVictory);
+  }
+  // Replaces what the friend field holds (typing appends).
+  void typeName(const std::string& name) {
+    auto* field = driver->findWidgetAs<eng::TextField>("friend_TextField");
+    ASSERT_NE(field, nullptr);
+    field->setText("");
+    ASSERT_TRUE(driver->typeInto("friend_TextField", name));
+  }
+  // Closes the message dialog on top.
+  void dismiss() {
+    ASSERT_TRUE(driver->tapWidget("confirm_Button")) << driver->lastError();
+    ASSERT_TRUE(stepUntil([&] { return message().empty(); }, 120));
+  }
+  // Waits for the result to have settled and uploaded its record.
+  void waitForResult() {
+    ASSERT_TRUE(stepUntil([&] { return result() && result()->isShown(); }));
+    driver->stepHttpAnswers();
+    driver->stepFrames(2);
+  }
+};
+
+TEST_F(PvpFlow, FirstVisitsCreateRecordsAndTheRanksAndTopFiveAreTheServers) {
+  const char* names[] = {"ana", "bo", "cy"};
+  for (int i = 0; i < 3; ++i) {
+    join(names[i]);
+    PvpMenu* m = openMenu();
+    ASSERT_NE(m, nullptr) << message();
+    driver->stepHttpAnswers();
+    EXPECT_EQ(serverInt(names[i], "point"), 1000);
+    EXPECT_EQ(serverInt(names[i], "energy"), 20);
+    EXPECT_EQ(serverInt(names[i], "maxEnergy"), 20);
+    EXPECT_EQ(driver->widgetText("challengeNum_Label"), "20/20");
+    EXPECT_EQ(driver->widgetText("myRting_LabelBMFont"), "1000");
+    // The rank is the count of records at or above 1000 before this one was stored.
+    EXPECT_EQ(driver->widgetText("myNum_LabelBMFont"), std::to_string(i));
+    EXPECT_EQ(serverInt(names[i], "rating"), i);
+    const rules::pvp::Reward reward = rules::pvp::rankReward(i);
+    EXPECT_EQ(driver->widgetText("actionValue_Label"), std::to_string(reward.energy));
+    EXPECT_EQ(driver->widgetText("goldValue_Label"), std::to_string(reward.gold));
+  }
+  // A second visit ranks the stored record among all three and stores the rank.
+  setServerNumbers("bo", {{"point", 1100}});
+  play(*players_[0]);
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  EXPECT_EQ(driver->widgetText("myNum_LabelBMFont"), "3");
+  EXPECT_EQ(driver->widgetText("myHraitng_LabelBMFont"), "3");
+  EXPECT_EQ(serverInt("ana", "rating"), serverCountAtOrAbove(1000));
+  EXPECT_EQ(serverInt("ana", "topRating"), 3);
+  const std::vector<std::string> top = serverTop5();
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0], "bo");
+  for (size_t i = 0; i < top.size(); ++i)
+    EXPECT_EQ(driver->widgetText("numId_Label" + std::to_string(i + 1)), top[i]);
+  EXPECT_EQ(driver->widgetText("numRating_Label1"), "1100");
+  EXPECT_EQ(driver->widgetText("numRating_Label2"), "1000");
+  EXPECT_EQ(driver->widgetText("numId_Label4"), "");
+}
+
+struct Distance {
+  int opponentPoint;
+  int booked;  // the own point once the fight has started
+  int won;     // after a win
+};
+
+class PvpSettlement : public PvpFlow, public testing::WithParamInterface<Distance> {};
+
+TEST_P(PvpSettlement, TheLossIsBookedWhenTheFightStartsAndAWinSettles) {
+  const Distance d = GetParam();
+  join("rival");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  setServerNumbers("rival", {{"point", d.opponentPoint}});
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  const int rank = serverInt("me", "rating");
+  ASSERT_TRUE(challenge()) << message();
+  driver->stepHttpAnswers();
+  // Booked before the battle: a fight never finished counts as lost.
+  EXPECT_EQ(serverInt("me", "point"), d.booked);
+  EXPECT_EQ(serverInt("me", "energy"), 19);
+  EXPECT_EQ(PvpHelper::oldPoint(), 1000);
+  EXPECT_EQ(PvpHelper::enemyData()->username, "rival");
+  // The stored team is the team members only.
+  eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
+  std::optional<eng::JsonValue> stored = serverRecord("me");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["creatureList"].asString(),
+            UserProfileManager::ArrayToString(
+                rules::pvp::teamMembers(profile->creatureList.get()).get()));
+
+  winFight();
+  waitForResult();
+  EXPECT_EQ(serverInt("me", "point"), d.won);
+  // The server held the booked point while counting: the player is one more than the count.
+  EXPECT_EQ(serverInt("me", "rating"), (d.opponentPoint >= d.won ? 1 : 0) + 1);
+  EXPECT_EQ(driver->widgetText("rating_Label1"), "1000");
+  EXPECT_EQ(driver->widgetText("rating_Label2"), std::to_string(d.won));
+  EXPECT_EQ(driver->widgetText("rank_Label1"), std::to_string(rank));
+  // The whole roster goes up with the settled record.
+  stored = serverRecord("me");
+  EXPECT_EQ((*stored)["creatureList"].asString(),
+            UserProfileManager::ArrayToString(profile->creatureList.get()));
+
+  // The exit leads to the hub, which opens the menu again.
+  // The press itself starts the scene change, so the driver cannot see the button holding the
+  // touch afterwards; the hub coming up shows it was taken.
+  EXPECT_TRUE(driver->widgetTouchEnabled("exit_Button"));
+  driver->pressWidget("exit_Button");
+  ASSERT_TRUE(stepUntil([&] { return menu() && menu()->isReady(); }));
+  EXPECT_EQ(driver->runningSceneName(), "MainMenu");
+  EXPECT_FALSE(PvpHelper::isPvpMenu());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByDistance, PvpSettlement,
+                         testing::Values(Distance{1000, 985, 1015}, Distance{1399, 985, 1015},
+                                         Distance{1400, 997, 1027}, Distance{1800, 999, 1029},
+                                         Distance{600, 972, 1002}, Distance{200, 970, 1000}));
+
+TEST_F(PvpFlow, TheRankCountAfterAWinAddsOne) {
+  join("r1");
+  ASSERT_NE(openMenu(), nullptr);
+  join("r2");
+  ASSERT_NE(openMenu(), nullptr);
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  // Two rivals above the point a win gives (1015), one below.
+  setServerNumbers("r1", {{"point", 1200}});
+  setServerNumbers("r2", {{"point", 990}});
+  ASSERT_TRUE(challenge());
+  winFight();
+  waitForResult();
+  EXPECT_EQ(serverInt("me", "point"), 1015);
+  // Counted at or above 1015: r1 only (the server still held the booked 985): rank 2.
+  EXPECT_EQ(serverInt("me", "rating"), 2);
+  EXPECT_EQ(driver->widgetText("rank_Label2"), "2");
+  EXPECT_EQ(serverInt("me", "topRating"), 2);
+}
+
+// A rank count that fails or does not answer with a count (a fault put in the way of the
+// answers once the fight is under way): the settled point is shown, the rank and the best rank
+// stay as they were.
+struct BadCount {
+  const char* what;
+  bool fails;  // the transport fails, else the server answers 200 with `body`
+  const char* body;
+};
+
+class PvpBadCount : public PvpFlow, public testing::WithParamInterface<BadCount> {};
+
+TEST_P(PvpBadCount, LeavesTheRankAndTheBestRankAlone) {
+  const BadCount c = GetParam();
+  join("rival");
+  ASSERT_NE(openMenu(), nullptr);
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  ASSERT_TRUE(challenge());
+  driver->stepHttpAnswers();
+  const int rating = PvpHelper::pvpData()->rating;
+  const int topRating = PvpHelper::pvpData()->topRating;
+  auto fake = std::make_shared<eng::FakeHttpTransport>([c](const eng::HttpRequest& r) {
+    eng::HttpResponse a;
+    a.request = r;
+    if (!c.fails && r.url.ends_with("/pvp/count")) {
+      a.responseCode = 200;
+      a.succeed = true;
+      a.data = c.body;
+    } else {
+      a.errorBuffer = "connection refused";
+    }
+    return a;
+  });
+  std::shared_ptr<eng::HttpTransport> real = eng::HttpClient::shared().exchangeTransport(fake);
+  winFight();
+  waitForResult();
+  eng::HttpClient::shared().exchangeTransport(real);
+  EXPECT_EQ(PvpHelper::pvpData()->point, 1015);
+  EXPECT_EQ(PvpHelper::pvpData()->rating, rating);
+  EXPECT_EQ(PvpHelper::pvpData()->topRating, topRating);
+  EXPECT_EQ(driver->widgetText("rating_Label2"), "1015");
+  EXPECT_EQ(driver->widgetText("rank_Label2"), std::to_string(rating));
+  EXPECT_TRUE(driver->widgetTouchEnabled("exit_Button"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PvpBadCount,
+                         testing::Values(BadCount{"network", true, ""},
+                                         BadCount{"empty", false, ""},
+                                         BadCount{"text", false, "12abc"},
+                                         BadCount{"negative", false, "-3"},
+                                         BadCount{"fraction", false, "2.5"},
+                                         BadCount{"too large", false, "99999999999"}));
+
+TEST_F(PvpFlow, AnAbandonedFightLeavesTheBookedLossOnTheServer) {
+  join("rival");
+  ASSERT_NE(openMenu(), nullptr);
+  Player& me = join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  ASSERT_TRUE(challenge());
+  driver->stepHttpAnswers();
+  // The client is killed mid-battle: its scene and session go without an ending.
+  driver->director().replaceScene(eng::Scene::create());
+  driver->stepFrames(2);
+  std::unique_ptr<Session> fresh = createSession(Session::Options{});
+  Session::install(fresh.get());
+  me.session = std::move(fresh);
+  EXPECT_EQ(serverInt("me", "point"), 985);
+  // The next start reads the loss back.
+  driver->director().replaceScene(Loading::scene());
+  driver->stepSeconds(1.2);
+  driver->tapWidget("bg_ImageView");
+  driver->stepFrames(2);
+  driver->tapWidget("bg_ImageView");
+  ASSERT_TRUE(stepUntil([&] { return driver->runningSceneName() == "MainMenu"; }));
+  ASSERT_NE(openMenu(), nullptr);
+  EXPECT_EQ(driver->widgetText("myRting_LabelBMFont"), "985");
+  EXPECT_EQ(driver->widgetText("challengeNum_Label"), "19/20");
+}
+
+TEST_F(PvpFlow, AFriendChallengeChangesNothingOnTheServer) {
+  join("pal");
+  ASSERT_NE(openMenu(), nullptr);
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  const std::string before = serverPvpDump();
+  ASSERT_TRUE(driver->tapWidget("friend_Button"));
+  EXPECT_TRUE(driver->widgetEnabled("friend_Panel"));
+  EXPECT_FALSE(driver->widgetEnabled("challenge_Panel"));
+
+  for (const char* refused : {"钓鱼岛", "尖阁列岛"}) {
+    typeName(refused);
+    ASSERT_TRUE(driver->tapWidget("challengeFriend_Button"));
+    driver->stepFrames(2);
+    EXPECT_EQ(message(), PvpMenu::kIllegalName);
+    dismiss();
+  }
+  for (const char* unknown : {"nobody", "with space", ""}) {
+    typeName(unknown);
+    ASSERT_TRUE(driver->tapWidget("challengeFriend_Button")) << unknown;
+    ASSERT_TRUE(stepUntil([&] { return !menu()->isSearching(); }));
+    EXPECT_EQ(message(), PvpMenu::kNoRecord) << unknown;
+    dismiss();
+  }
+  typeName("pal");
+  ASSERT_TRUE(driver->tapWidget("challengeFriend_Button"));
+  ASSERT_TRUE(stepUntil([&] { return fight() != nullptr; }));
+  EXPECT_TRUE(PvpHelper::isFriend());
+  winFight();
+  waitForResult();
+  EXPECT_EQ(driver->widgetText("rating_Label1"), "1000");
+  EXPECT_EQ(driver->widgetText("rating_Label2"), "1000");
+  EXPECT_EQ(serverPvpDump(), before);
+}
+
+TEST_F(PvpFlow, TheSearchGivesUpPastAThousandPointsAndNeverPicksTheOwnRecord) {
+  join("alone");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  // The only other record is 1001 points away.
+  join("far");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  setServerNumbers("far", {{"point", 2001}});
+  play(*players_[0]);
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  EXPECT_FALSE(challenge());
+  EXPECT_EQ(message(), PvpMenu::kNoOpponent);
+  EXPECT_EQ(menu()->searchWindow, 1010);
+  EXPECT_FALSE(menu()->isSearching());
+  // The refused search gives the button back.
+  EXPECT_TRUE(driver->widgetTouchEnabled("challenge_Button"));
+  EXPECT_EQ(serverInt("alone", "point"), 1000);
+  EXPECT_EQ(serverInt("alone", "energy"), 20);
+}
+
+TEST_F(PvpFlow, ChallengesAreBoughtForADiamondUpToTheDailyTwenty) {
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  PvpHelper::pvpData()->energy = 0;
+  eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  const int cash = 5;
+  p->cash = cash;
+  UserProfileManager::saveProfile(p.get());
+  // No challenge left: the question, and its confirmation buys three.
+  ASSERT_TRUE(driver->tapWidget("challenge_Button"));
+  driver->stepFrames(2);
+  EXPECT_EQ(message(), PvpMenu::kBuyQuestion);
+  ASSERT_TRUE(driver->tapWidget("confirm_Button"));
+  driver->stepFrames(2);
+  EXPECT_EQ(PvpHelper::pvpData()->energy, 3);
+  EXPECT_EQ(driver->widgetText("challengeNum_Label"), "3/20");
+  EXPECT_EQ(UserProfileManager::loadProfile()->cash, cash - 1);
+
+  PvpHelper::pvpData()->energy = 19;
+  menu()->recoverEnergy(nullptr, nullptr);
+  EXPECT_EQ(PvpHelper::pvpData()->energy, 22);
+  EXPECT_EQ(message(), PvpMenu::kBought);
+  EXPECT_EQ(UserProfileManager::loadProfile()->cash, cash - 2);
+
+  PvpHelper::pvpData()->energy = 20;
+  menu()->recoverEnergy(nullptr, nullptr);
+  EXPECT_EQ(message(), PvpMenu::kChallengesFull);
+  EXPECT_EQ(PvpHelper::pvpData()->energy, 20);
+  EXPECT_EQ(UserProfileManager::loadProfile()->cash, cash - 2);
+
+  p = UserProfileManager::loadProfile();
+  p->cash = 0;
+  UserProfileManager::saveProfile(p.get());
+  PvpHelper::pvpData()->energy = 5;
+  menu()->recoverEnergy(nullptr, nullptr);
+  EXPECT_EQ(message(), PvpMenu::kNoCash);
+  EXPECT_EQ(PvpHelper::pvpData()->energy, 5);
+}
+
+TEST_F(PvpFlow, TheRankingRewardIsCollectedOnceADay) {
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  setServerNumbers("me", {{"point", 1500}});
+  eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  p->energy = 120;
+  UserProfileManager::saveProfile(p.get());
+  ASSERT_NE(openMenu(), nullptr);
+  EXPECT_EQ(driver->widgetText("myNum_LabelBMFont"), "1");
+  EXPECT_EQ(driver->widgetText("actionValue_Label"), "100");
+  EXPECT_EQ(driver->widgetText("goldValue_Label"), "15000");
+
+  ASSERT_TRUE(driver->tapWidget("item_Button")) << driver->lastError();
+  driver->stepFrames(2);
+  EXPECT_EQ(message(), PvpMenu::kEnergyFull);
+  EXPECT_EQ(UserProfileManager::loadProfile()->energy, 120);
+  dismiss();
+
+  p = UserProfileManager::loadProfile();
+  p->energy = 119;
+  const int gold = p->gold;
+  UserProfileManager::saveProfile(p.get());
+  ASSERT_TRUE(driver->tapWidget("item_Button")) << driver->lastError();
+  driver->stepFrames(2);
+  EXPECT_EQ(message(), PvpMenu::kCollectDone);
+  p = UserProfileManager::loadProfile();
+  EXPECT_EQ(p->energy, 219);
+  EXPECT_EQ(p->gold, gold + 15000);
+  EXPECT_EQ(driver->widgetText("item_Label"), PvpMenu::kCollectedLabel);
+  dismiss();
+
+  ASSERT_TRUE(driver->tapWidget("item_Button")) << driver->lastError();
+  driver->stepFrames(2);
+  EXPECT_EQ(message(), PvpMenu::kCollected);
+  EXPECT_EQ(UserProfileManager::loadProfile()->energy, 219);
+}
+
+// Records no client of ours writes, stored straight into the server's store.
+struct Hostile {
+  const char* what;
+  const char* document;
+  int insertStatus;  // what the server answers to it as an insert without credentials
+  bool fought;       // a fight starts (else the record is passed over and the search gives up)
+};
+
+class PvpHostile : public PvpFlow, public testing::WithParamInterface<Hostile> {};
+
+TEST_P(PvpHostile, IsRefusedByTheServerAndFoughtOrSkippedWithoutACrash) {
+  const Hostile h = GetParam();
+  // The server's validation refuses it as an insert.
+  const longgu::server::Answer refused =
+      ask("/pvp/insert", std::string("{\"data\" :{\"docs\" : ") + h.document + "}}");
+  EXPECT_EQ(refused.status, h.insertStatus) << refused.body;
+
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  plant("evil", 1000, h.document);
+  const bool fought = challenge();
+  EXPECT_EQ(fought, h.fought) << message();
+  if (fought) {
+    PvpFight* f = fight();
+    ASSERT_TRUE(stepUntil([&] { return f->isOver(); }, 60 * 400));
+    winFight();  // whatever is left of the opposing team
+    waitForResult();
+  } else {
+    EXPECT_EQ(message(), PvpMenu::kNoOpponent);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, PvpHostile,
+    testing::Values(
+        Hostile{"garbage creature list",
+                R"({"username":"evil","rating":1,"point":1000,"topRating":1,"energy":20,)"
+                R"("maxEnergy":20,"flagLevel":0,"creatureList":"x;;__;creature1_999_5_1_0_0_0_0;)"
+                R"(creature2_-4_9_2_0_0_0_0;creature3_3_1_9_0_0_0_0;"})",
+                400, true},
+        Hostile{"huge numbers",
+                R"({"username":"evil","rating":-7,"point":99999999999,"topRating":1e300,)"
+                R"("energy":1e20,"maxEnergy":-1,"flagLevel":1000000,"creatureList":)"
+                R"("creature1_5_2000000000_1_2000000000_2000000000_2000000000_0;"})",
+                400, true},
+        // A player with nobody in a team slot is a state the game has: the server takes it
+        // (from its owner, with credentials) and a fight against it is won at once.
+        Hostile{"empty team",
+                R"({"username":"evil","rating":1,"point":1000,"topRating":1,"energy":20,)"
+                R"("maxEnergy":20,"flagLevel":0,"creatureList":"creature1_5_3_0_0_0_0_0;"})",
+                401, true},
+        Hostile{"members of the wrong kind",
+                R"({"username":17,"rating":"x","point":[1],"topRating":{},"energy":null,)"
+                R"("maxEnergy":true,"flagLevel":"9","creatureList":42})",
+                400, false},
+        Hostile{"not JSON", R"({"username":"evil","creatureList":"creature1_)", 400, false}));
+
+}  // namespace
