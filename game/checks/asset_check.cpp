@@ -43,6 +43,8 @@
 #include "game/screens/shop/gift_menu.h"
 #include "game/screens/shop/store_menu.h"
 #include "game/screens/ui/confirm.h"
+// The options screen.
+#include "game/screens/ui/option_menu.h"
 #include "game/screens/ui/view_popup_helper.h"
 #include "game/services/helper.h"
 
@@ -521,6 +523,8 @@ const std::vector<LayoutNeed>& layoutNeeds() {
       fromTable(BuyGoldMenu::widgetTable().names(), "the gold exchange"),
       fromTable(EveryDayMenu::widgetTable().names(), "the daily reward"),
       fromTable(GiftMenu::widgetTable().names(), "the gift popup"),
+      // The options screen.
+      fromTable(OptionMenu::widgetTable().names(), "the options screen"),
   };
   return needs;
 }

@@ -4,6 +4,8 @@
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
 #include "game/screens/shop/store_menu.h"
+// The options screen.
+#include "game/screens/ui/option_menu.h"
 
 namespace screens {
 
@@ -12,6 +14,8 @@ eng::RefPtr<eng::Scene> sceneNamed(const std::string& name) {
   if (name == "ChapterMenu") return ChapterMenu::scene();
   if (name == "NewLevel" || name == "LevelMenu") return NewLevel::scene();
   if (name == "StoreMenu") return StoreMenu::scene();
+  // The options screen.
+  if (name == "OptionMenu") return OptionMenu::scene();
   return nullptr;
 }
 

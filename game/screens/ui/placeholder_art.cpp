@@ -110,6 +110,16 @@ void registerBase(eng::PlaceholderHints& hints) {
   // A chapter's hover mark frames it without hiding it.
   hints.set("chapter/chapterSelected_hover.png", {{250, 220, 120}, "", PlaceholderShape::kEffect});
   eng::TextureCache::shared().setPlaceholderSize("chapter/chapterSelected_hover.png", {320, 60});
+  // The options screen: the switches' backdrop, its tabs and its two switch looks.
+  hints.set("UI/option/under.png", {{36, 40, 56}, ""});
+  for (const char* b : {"UI/option/tab.png", "UI/option/tab_down.png"})
+    hints.set(b, {{70, 90, 130}, ""});
+  for (const char* b : {"UI/option/exit.png", "UI/option/exit_down.png"})
+    hints.set(b, {{150, 70, 70}, ""});
+  for (const char* b : {"UI/option/switch_on.png", "UI/option/switch_on_down.png"})
+    hints.set(b, {{70, 150, 90}, ""});
+  for (const char* b : {"UI/option/switch_off.png", "UI/option/switch_off_down.png"})
+    hints.set(b, {{120, 80, 80}, ""});
 }
 
 }  // namespace
