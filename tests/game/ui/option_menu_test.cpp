@@ -31,6 +31,7 @@ class OptionMenuTest : public basetest::BaseEnv {
   OptionMenu* openOptions(bool music, bool effects) {
     Helper::isBackgroundMusic() = music;
     Helper::isEffect() = effects;
+    Helper::selectStage() = "OptionMenu";  // as the banner's options button leaves it
     OptionMenu* menu = open<OptionMenu>(OptionMenu::scene());
     audio->calls.clear();
     return menu;
