@@ -277,6 +277,41 @@ TEST_F(TutorialStepsTest, EachScreenPlacesItsStepsWithTheirAreasAndAdvancesTheCo
   }
 }
 
+TEST_F(TutorialStepsTest, TheNestStepsBuildTheNestBuySpeciesZeroAndLeadBackToTheHub) {
+  const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());
+  const size_t creaturesBefore = profile()->creatureList->size();
+  TutorialHelper::tutorialIndex() = 9;
+  driver->director().replaceScene(MainMenu::scene());
+  driver->stepSeconds(1);
+  ASSERT_EQ(TutorialHelper::tutorialIndex(), 10);
+
+  driver->tap({offset + 45, 202});  // step 9: the nest
+  driver->stepSeconds(1);
+  ASSERT_EQ(TutorialHelper::tutorialIndex(), 11) << "the nest popup placed step 10";
+  EXPECT_TRUE(driver->widgetShown("tutorial_ImageView1"));
+  driver->tap({offset + 120, 400});  // outside: nothing
+  EXPECT_EQ(profile()->buildingNest, 0);
+
+  driver->tap({offset + 286, 137});  // step 10: build
+  driver->stepFrames(2);
+  EXPECT_EQ(profile()->buildingNest, 1);
+  ASSERT_EQ(TutorialHelper::tutorialIndex(), 12) << "step 11 placed";
+  EXPECT_TRUE(driver->widgetShown("tutorial_ImageView2"));
+
+  driver->tap({offset + 627, 502});  // step 11: buy lair 1's creature
+  driver->stepSeconds(1);
+  EXPECT_EQ(TutorialHelper::tutorialIndex(), 13);
+  eng::RefPtr<UserProfile> after = profile();
+  ASSERT_EQ(after->creatureList->size(), creaturesBefore + 1);
+  EXPECT_EQ(after->creatureList->back()->category, 0);
+
+  ASSERT_TRUE(driver->tapWidget("close_Button")) << driver->lastError();
+  driver->stepSeconds(1);
+  ASSERT_EQ(driver->runningSceneName(), "MainMenu");
+  EXPECT_EQ(TutorialHelper::tutorialIndex(), 14) << "the new hub placed step 13";
+  EXPECT_TRUE(driver->widgetShown("underBanner_Panel/tutorial_ImageView2"));
+}
+
 TEST_F(TutorialStepsTest, AScreenReachedOutOfOrderShowsNoOverlay) {
   for (int index : {1, 4, 10, 14, 23}) {
     SCOPED_TRACE(index);
