@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "server/src/store.h"
 #include "tests/tools/run_command.h"
 
 namespace {
@@ -40,6 +41,18 @@ class FirstSession : public testing::Test {
     return "wait 1.1\ntap bg_ImageView\nstep 2\ntap bg_ImageView\nuntil-scene " + scene +
            " 15\nwait 1\n";
   }
+  // The installation's platform id: the account name on the server.
+  std::string accountName() const {
+    std::ifstream idFile(dir_ / "data" / "platform_user_id");
+    std::string id;
+    std::getline(idFile, id);
+    return id;
+  }
+  // The profile document the embedded server keeps for the account (empty when none).
+  std::string serverProfile() const {
+    auto store = longgu::server::openStore("sqlite:" + (dir_ / "data" / "server.sqlite").string());
+    return store->profile(accountName()).value_or("");
+  }
   // A killed run: killed by its signal (the shell reports 128 + 9, or no exit at all).
   static bool killed(const tooltest::CommandRun& r) { return r.status == -1 || r.status == 137; }
 
@@ -50,8 +63,15 @@ TEST_F(FirstSession, TheShippedScriptPlaysFromAColdStart) {
   tooltest::CommandRun r = play(shipped("first_session.txt"));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("first_session.txt: passed"), std::string::npos) << r.out;
-  // The account is on the server in this data folder, under the installation's id.
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "server.sqlite"));
+  // The account is on the server in this data folder, under the installation's id, with the
+  // profile the local store holds.
+  const std::string doc = serverProfile();
+  ASSERT_FALSE(doc.empty()) << "no profile on the server for " << accountName();
+  for (const char* member :
+       {"\"isTutorial\":0", "\"gameLevel\":1", "\"gold\":80000",
+        "\"creatureList\":\"creature1_12_1_1_0_0_0_0;creature2_24_1_4_0_0_0_200;\""})
+    EXPECT_NE(doc.find(member), std::string::npos) << member << " in " << doc;
+  EXPECT_EQ(doc.find("password"), std::string::npos) << "the server keeps no password in clear";
 }
 
 TEST_F(FirstSession, KilledAfterTheAccountWasMadeTheTutorialStartsOverOnTheSameAccount) {
@@ -60,9 +80,7 @@ TEST_F(FirstSession, KilledAfterTheAccountWasMadeTheTutorialStartsOverOnTheSameA
       write("kill_after_account.txt",
             loginTo("SelectHeroMenu") + "expect-store isTutorial 0\nset-store gold 777\nkill\n"));
   ASSERT_TRUE(killed(first)) << first.status << " " << first.out;
-  std::ifstream idFile(dir_ / "data" / "platform_user_id");
-  std::string id;
-  std::getline(idFile, id);
+  const std::string id = accountName();
   ASSERT_FALSE(id.empty());
 
   // The same account logs in again (the server knows its password from this device); an

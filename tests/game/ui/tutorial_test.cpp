@@ -303,7 +303,7 @@ TEST_F(TutorialStepsTest, TheNestStepsBuildTheNestBuySpeciesZeroAndLeadBackToThe
   EXPECT_EQ(TutorialHelper::tutorialIndex(), 13);
   eng::RefPtr<UserProfile> after = profile();
   ASSERT_EQ(after->creatureList->size(), creaturesBefore + 1);
-  EXPECT_EQ(after->creatureList->back()->category, 0);
+  EXPECT_EQ(after->creatureList->at(creaturesBefore)->category, 0);
 
   ASSERT_TRUE(driver->tapWidget("close_Button")) << driver->lastError();
   driver->stepSeconds(1);
