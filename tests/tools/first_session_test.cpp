@@ -7,8 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/services/json.h"
+#include "engine/services/settings_store.h"
 #include "server/src/store.h"
 #include "tests/tools/run_command.h"
 
@@ -36,6 +40,19 @@ class FirstSession : public testing::Test {
   static std::string shipped(const char* name) {
     return std::string(LONGGU_TEST_DATA) + "/scripts/" + name;
   }
+  static std::string text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  // A shipped script cut at a line: the lines before it, and the line with the rest.
+  static std::pair<std::string, std::string> split(const char* name, const std::string& line) {
+    const std::string all = text(shipped(name));
+    const size_t at = all.find("\n" + line + "\n");
+    if (at == std::string::npos) return {};
+    return {all.substr(0, at + 1), all.substr(at + 1)};
+  }
   // The script of a whole login from the title screen to `scene`.
   static std::string loginTo(const std::string& scene) {
     return "wait 1.1\ntap bg_ImageView\nstep 2\ntap bg_ImageView\nuntil-scene " + scene +
@@ -53,6 +70,32 @@ class FirstSession : public testing::Test {
     auto store = longgu::server::openStore("sqlite:" + (dir_ / "data" / "server.sqlite").string());
     return store->profile(accountName()).value_or("");
   }
+  // The server's document for the account, parsed.
+  eng::JsonValue serverDocument() const {
+    eng::JsonValue doc;
+    std::string error;
+    if (!eng::JsonValue::parse(serverProfile(), doc, error)) return {};
+    return doc;
+  }
+  // The profile the local store holds for `key`, as text.
+  std::string local(const std::string& key) const {
+    eng::SettingsStore store((dir_ / "data" / "settings.sqlite").string());
+    return store.getString(key);
+  }
+  // The feeding and evolution steps that end the tutorial are not in this build yet: the
+  // account's server copy is marked finished as they would leave it, and the next login takes it.
+  bool finishTutorialOnServer() {
+    auto store = longgu::server::openStore("sqlite:" + (dir_ / "data" / "server.sqlite").string());
+    auto result = store->editProfile(accountName(), [](const std::string& doc) {
+      std::string out = doc;
+      const std::string from = "\"isTutorial\":0";
+      const size_t at = out.find(from);
+      if (at != std::string::npos) out.replace(at, from.size(), "\"isTutorial\":1");
+      return out;
+    });
+    return result == longgu::server::WriteResult::Ok &&
+           store->profile(accountName()).value_or("").find("\"isTutorial\":1") != std::string::npos;
+  }
   // A killed run: killed by its signal (the shell reports 128 + 9, or no exit at all).
   static bool killed(const tooltest::CommandRun& r) { return r.status == -1 || r.status == 137; }
 
@@ -63,15 +106,32 @@ TEST_F(FirstSession, TheShippedScriptPlaysFromAColdStart) {
   tooltest::CommandRun r = play(shipped("first_session.txt"));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("first_session.txt: passed"), std::string::npos) << r.out;
-  // The account is on the server in this data folder, under the installation's id, with the
-  // profile the local store holds.
+  // The account is on the server in this data folder, under the installation's id, with what
+  // the tutorial earned so far: stage 1 won, the nest, the hero in slot 2 and the bought
+  // creature of species 0; not finished yet.
   const std::string doc = serverProfile();
   ASSERT_FALSE(doc.empty()) << "no profile on the server for " << accountName();
-  for (const char* member :
-       {"\"isTutorial\":0", "\"gameLevel\":1", "\"gold\":80000",
-        "\"creatureList\":\"creature1_12_1_1_0_0_0_0;creature2_24_1_4_0_0_0_200;\""})
+  for (const char* member : {"\"isTutorial\":0", "\"gameLevel\":2", "\"buildingNest\":1",
+                             "creature11_56_11_2_", "creature12_0_1_0_"})
     EXPECT_NE(doc.find(member), std::string::npos) << member << " in " << doc;
   EXPECT_EQ(doc.find("password"), std::string::npos) << "the server keeps no password in clear";
+}
+
+TEST_F(FirstSession, OnwardAfterTheTutorialTheServerAndTheLocalStoreAgree) {
+  ASSERT_EQ(play(shipped("first_session.txt")).status, 0);
+  ASSERT_TRUE(finishTutorialOnServer());
+  tooltest::CommandRun r = play(shipped("first_session_onward.txt"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const eng::JsonValue doc = serverDocument();
+  EXPECT_EQ(doc["isTutorial"].asString(), "1");
+  EXPECT_EQ(doc["gameLevel"].asString(), "12");
+  EXPECT_EQ(doc["buildingCastle"].asString(), "2");
+  EXPECT_EQ(doc["buildingMine"].asString(), "1");
+  // Every field the session changed is the same in both copies.
+  for (const char* key : {"gold", "cash", "energy", "userLevel", "userEx", "gameLevel",
+                          "creatureList", "creatureId", "buildingCastle", "buildingMine",
+                          "buildingNest", "isMineCanDraw", "levelTimes", "stuffBlue", "isTutorial"})
+    EXPECT_EQ(doc[key].asString(), local(key)) << key;
 }
 
 TEST_F(FirstSession, KilledAfterTheAccountWasMadeTheTutorialStartsOverOnTheSameAccount) {
@@ -98,6 +158,39 @@ TEST_F(FirstSession, KilledDuringTheOpeningTheGameStartsCleanly) {
   ASSERT_TRUE(killed(first)) << first.status << " " << first.out;
   tooltest::CommandRun again = play(shipped("first_session.txt"));
   EXPECT_EQ(again.status, 0) << again.out;
+}
+
+TEST_F(FirstSession, KilledAfterTheFirstVictoryTheTutorialStartsOverFromTheStarterChoice) {
+  auto [before, after] = split("first_session.txt", "expect-store gameLevel 2");
+  ASSERT_FALSE(before.empty());
+  tooltest::CommandRun first = play(write("kill_after_victory.txt", before + "kill\n"));
+  ASSERT_TRUE(killed(first)) << first.status << " " << first.out;
+  // The victory was posted before the kill...
+  EXPECT_EQ(serverDocument()["gameLevel"].asString(), "2");
+  // ...but an unfinished tutorial starts over: the whole session plays again from its start.
+  tooltest::CommandRun again = play(shipped("first_session.txt"));
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(serverDocument()["gameLevel"].asString(), "2");
+}
+
+TEST_F(FirstSession, KilledAfterTheTutorialNothingEarnedIsLost) {
+  ASSERT_EQ(play(shipped("first_session.txt")).status, 0);
+  ASSERT_TRUE(finishTutorialOnServer());
+  auto [before, after] = split("first_session_onward.txt", "# A restart here resumes at the hub.");
+  ASSERT_FALSE(before.empty());
+  tooltest::CommandRun first = play(write("kill_at_hub.txt", before + "kill\n"));
+  ASSERT_TRUE(killed(first)) << first.status << " " << first.out;
+  EXPECT_EQ(serverDocument()["gameLevel"].asString(), "5");
+  const std::string gold = local("gold");
+
+  // The login leads to the hub with stages 2 to 4 and their gold kept, and the session goes on.
+  tooltest::CommandRun again =
+      play(write("after_kill_at_hub.txt", loginTo("MainMenu") +
+                                              "expect-store isTutorial 1\nexpect-store "
+                                              "gameLevel 5\nexpect-store gold " +
+                                              gold + "\n" + after));
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(serverDocument()["gameLevel"].asString(), "12");
 }
 
 TEST_F(FirstSession, AKillIsAKillAndPicturesStayInTheirFolder) {
