@@ -182,10 +182,8 @@ int main(int argc, char** argv) {
   eng::SettingsStore::setShared(std::make_unique<eng::SettingsStore>(
       eng::FileUtils::shared().writablePath() + "settings.sqlite"));
   SaveNotices::install(eng::SettingsStore::shared());
-  if (seeded)
-    eng::Random::shared().seed(seed);
-  else
-    Helper::initRandom();
+  if (seeded) Helper::setFixedRandomSeed(seed);
+  Helper::initRandom();
   GameSettings::applyHttpTimeouts();
   std::string error;
   std::shared_ptr<const GameData> gameData = loadGameData(&error);

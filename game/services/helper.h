@@ -3,6 +3,8 @@
 // text and number helpers, the data loaders, sound switches, the random source and the state
 // screens hand to each other. The state names are accessors into the current session.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,7 +172,17 @@ class Helper : public RuleHelper {
   static void loadSoundSwitches();
   // Writes both switches and flushes; false (and logged) when the store refused the write.
   static bool saveSoundSwitches();
+  // Seeds the random source from the wall clock, or with the fixed seed when one was given (a
+  // replayed session draws the same after every login).
   static void initRandom();
+  // No seed: the wall clock again.
+  static void setFixedRandomSeed(std::optional<uint64_t> seed) { fixedSeed() = seed; }
   // Uniform integer 0..n-1 as a float; 0 for n < 1.
   static float getRandom(int n);
+
+ private:
+  static std::optional<uint64_t>& fixedSeed() {
+    static std::optional<uint64_t> seed;
+    return seed;
+  }
 };

@@ -32,7 +32,9 @@ bool Helper::saveSoundSwitches() {
   return false;
 }
 
-void Helper::initRandom() { eng::Random::shared().seed(static_cast<uint64_t>(std::time(nullptr))); }
+void Helper::initRandom() {
+  eng::Random::shared().seed(fixedSeed().value_or(static_cast<uint64_t>(std::time(nullptr))));
+}
 
 float Helper::getRandom(int n) {
   if (n < 1) return 0.0f;

@@ -1,5 +1,6 @@
 // Text and number helpers, the random source, and the creature helpers that read the profile.
 #include <climits>
+#include <vector>
 
 #include "game/services/user_profile_manager.h"
 #include "game_test_env.h"
@@ -115,6 +116,24 @@ TEST(HelperRandomTest, DrawsStayInRange) {
   }
   for (bool s : seen) EXPECT_TRUE(s);
   EXPECT_EQ(Helper::getRandom(0), 0.0f);
+}
+
+TEST(HelperRandomTest, AFixedSeedReplaysTheSameDrawsAfterEveryReseed) {
+  auto draws = [] {
+    std::vector<float> out;
+    for (int i = 0; i < 8; ++i) out.push_back(Helper::getRandom(100));
+    return out;
+  };
+  Helper::setFixedRandomSeed(42);
+  Helper::initRandom();
+  const std::vector<float> first = draws();
+  draws();
+  Helper::initRandom();  // as a login does
+  EXPECT_EQ(draws(), first);
+  Helper::setFixedRandomSeed(43);
+  Helper::initRandom();
+  EXPECT_NE(draws(), first);
+  Helper::setFixedRandomSeed(std::nullopt);
 }
 
 class HelperCreatureTest : public gametest::GameTestEnv {
