@@ -52,6 +52,8 @@ def option_menu(out):
                colour=PALE, hAlign="left", vAlign="top"),
     ])
     children = [
+        # Wide enough for any window's width: the layout is centred and the sides show it.
+        image("optionScene_ImageView", 512, 384, 2800, 768, "UI/option/option_bg.png"),
         image("optionBg_ImageView", 512, 400, 940, 560, "UI/building/board_wide.png"),
         button("option_Button", 170, 560, 200, 64, "UI/option/tab", "设置", 26,
                pressedZoom=True),

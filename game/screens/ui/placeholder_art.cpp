@@ -113,6 +113,7 @@ void registerBase(eng::PlaceholderHints& hints) {
   eng::TextureCache::shared().setPlaceholderSize("chapter/chapterSelected_hover.png", {320, 60});
   // The options screen: the switches' backdrop, its tabs and its switches. A switch in force
   // is focused and shows its pressed picture, so only the pressed pictures are coloured.
+  hints.set("UI/option/option_bg.png", {{30, 46, 62}, ""});
   hints.set("UI/option/under.png", {{36, 40, 56}, ""});
   hints.set("UI/option/tab.png", {{70, 90, 130}, ""});
   hints.set("UI/option/tab_down.png", {{110, 140, 200}, ""});
