@@ -1,6 +1,7 @@
 #include "engine/testing/script_runner.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -208,6 +209,21 @@ bool ScriptRunner::runLine(const std::string& line, std::string& why) {
   if (cmd == "dump") {
     out_ << driver_.dumpTree();
     return true;
+  }
+  if (cmd == "screenshot") {
+    if (!need(1)) return false;
+    const char* dir = std::getenv("LONGGU_SCREENS_DIR");
+    if (!dir || !*dir) return true;  // pictures only when asked for
+    if (w[1].find('/') != std::string::npos || w[1].find("..") != std::string::npos)
+      return why = "a picture's name is a plain file name", false;
+    if (driver_.screenshot(std::string(dir) + "/" + w[1] + ".png")) return true;
+    return why = "the picture could not be written", false;
+  }
+  if (cmd == "kill") {
+    // As the phone's system ends an app: at once, nothing flushed or closed on the way out.
+    out_.flush();
+    std::raise(SIGKILL);
+    return why = "still running after SIGKILL", false;
   }
   return why = "unknown command", false;
 }

@@ -19,6 +19,10 @@
 //   expect-store KEY VALUE...      the text of KEY in the store file (what a restart reads)
 //   set-store KEY VALUE...         writes and flushes a text value
 //   dump                           prints the node tree
+//   screenshot NAME                writes the frame to $LONGGU_SCREENS_DIR/NAME.png when that
+//                                  variable is set (a drawing back end must be installed)
+//   kill                           ends the process at once with SIGKILL, as a phone's system
+//                                  ends an app: nothing is flushed or closed on the way out
 
 #include <iosfwd>
 #include <string>

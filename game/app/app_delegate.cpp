@@ -1,8 +1,8 @@
 #include "game/app/app_delegate.h"
 
 #include "engine/services/audio.h"
-#include "game/services/helper.h"
 #include "game/services/game_proxy.h"
+#include "game/services/helper.h"
 #include "game/services/timer_helper.h"
 
 void AppDelegate::configureDisplay(eng::Director& director) {
@@ -18,6 +18,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   eng::Director& director = eng::Director::shared();
   configureDisplay(director);
   IosHelper::start();
+  // The player's own switches first; a platform asking for silence overrides them for this run.
+  Helper::loadSoundSwitches();
   if (!CMCC::toJudgeMusic()) {
     Helper::isBackgroundMusic() = false;
     Helper::isEffect() = false;

@@ -33,6 +33,7 @@
 #include "game/services/helper.h"
 #include "game/services/user_profile_manager.h"
 #ifdef LONGGU_HAVE_SDL
+#include "engine/backend/sdl/offscreen_renderer.h"
 #include "engine/backend/sdl/sdl_host.h"
 #endif
 
@@ -248,6 +249,11 @@ int main(int argc, char** argv) {
 
   int status = 0;
   if (headless) {
+#ifdef LONGGU_HAVE_SDL
+    // A script's `screenshot` lines draw offscreen when pictures are asked for.
+    if (const char* dir = std::getenv("LONGGU_SCREENS_DIR"); dir && *dir)
+      eng::sdl::installScreenshots();
+#endif
     eng::TestDriver driver({static_cast<float>(width), static_cast<float>(height)});
     AppDelegate app(first);
     if (!app.applicationDidFinishLaunching()) return 1;

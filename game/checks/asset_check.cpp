@@ -59,6 +59,8 @@
 #include "game/screens/shop/gift_menu.h"
 #include "game/screens/shop/store_menu.h"
 #include "game/screens/ui/confirm.h"
+// The options screen.
+#include "game/screens/ui/option_menu.h"
 #include "game/screens/ui/view_popup_helper.h"
 #include "game/services/helper.h"
 
@@ -553,6 +555,8 @@ const std::vector<LayoutNeed>& layoutNeeds() {
       fromTable(FuseMenu::widgetTable().names(), "the fuse popup"),
       fromTable(FuseSelectBox::widgetTable().names(), "the fusion's multi-select list"),
       fromTable(EncyclopediaMenu::widgetTable().names(), "the encyclopedia"),
+      // The options screen.
+      fromTable(OptionMenu::widgetTable().names(), "the options screen"),
   };
   return needs;
 }

@@ -10,6 +10,8 @@
 #include "game/screens/creatures/encyclopedia_menu.h"
 #include "game/screens/creatures/feed_menu.h"
 #include "game/screens/shop/store_menu.h"
+// The options screen.
+#include "game/screens/ui/option_menu.h"
 
 namespace screens {
 
@@ -26,6 +28,8 @@ eng::RefPtr<eng::Scene> sceneNamed(const std::string& name) {
   // Growth, evolution and the encyclopedia.
   if (name == "FeedMenu") return FeedMenu::scene();
   if (name == "EncyclopediaMenu") return EncyclopediaMenu::scene();
+  // The options screen.
+  if (name == "OptionMenu") return OptionMenu::scene();
   return nullptr;
 }
 

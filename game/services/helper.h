@@ -3,6 +3,8 @@
 // text and number helpers, the data loaders, sound switches, the random source and the state
 // screens hand to each other. The state names are accessors into the current session.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,15 @@ class Helper : public RuleHelper {
   // --- Sound and randomness -----------------------------------------------------------------
   static void soundManagerEffect(const std::string& path, bool enabled);
   static void soundManagerBgSound(const std::string& path, bool enabled);
+  // The player's music and effects switches, kept in the settings store (not in the profile,
+  // so they belong to the device) under these keys; both on when never set.
+  static constexpr const char* kMusicSwitchKey = "sound.isBackgroundMusic";
+  static constexpr const char* kEffectSwitchKey = "sound.isEffect";
+  static void loadSoundSwitches();
+  // Writes both switches and flushes; false (and logged) when the store refused the write.
+  static bool saveSoundSwitches();
+  // Seeds the random source from the wall clock; a source given a fixed seed keeps its one
+  // sequence (a replayed session draws the same through every login).
   static void initRandom();
   // Uniform integer 0..n-1 as a float; 0 for n < 1.
   static float getRandom(int n);

@@ -81,7 +81,7 @@ def layout(out, screen, root):
 def top_banner(out):
     up = [
         label("userNameTitle_Label", 30, 56, "玩家", 16, colour=[200, 200, 210]),
-        bmfont("userName_LabelBMFont", 130, 56, "", 22, anchor=[0.5, 0.5]),
+        bmfont("userName_LabelBMFont", 54, 56, "", 16, anchor=[0, 0.5]),
         bmfont("userLevel_LabelBMFont", 62, 24, "Lv 1", 20),
         widget("exp_LoadingBar", "LoadingBar", 190, 24, 150, 12, picture="UI/banner/exp_bar.png",
                percent=0),

@@ -238,5 +238,6 @@ void BuildingMenu::closeCallback(eng::Node* node) {
   auto* sender = dynamic_cast<eng::Widget*>(node);
   if (kind_.hasLock && sender) sender->setTouchEnabled(false);
   screens::clickSound();
+  if (closeInstead()) return;
   ViewPopupHelper::popupHidden(uiLayer_);
 }

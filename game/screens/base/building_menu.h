@@ -70,6 +70,9 @@ class BuildingMenu : public eng::Layer {
   virtual bool hammers() const { return true; }
   // The message once the hammer is done.
   virtual const char* builtMessage() const { return kBuilt; }
+  // Closing instead of the shrink-out; true when the building closed its popup itself (the
+  // nest while the tutorial runs returns to a new hub, which places the next step).
+  virtual bool closeInstead() { return false; }
 
  private:
   void buildOrUpgrade(eng::Node* sender);

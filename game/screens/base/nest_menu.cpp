@@ -365,6 +365,13 @@ void NestMenu::btnBuyCallback(eng::Node* sender) {
   }
 }
 
+bool NestMenu::closeInstead() {
+  if (UserProfileManager::loadProfile()->isTutorial) return false;
+  // At once, without the fade: the new hub places the tutorial's next step.
+  eng::Director::shared().replaceScene(MainMenu::scene());
+  return true;
+}
+
 void NestMenu::placeTutorial() {
   if (TutorialHelper::tutorialIndex() != 10) return;
   const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());

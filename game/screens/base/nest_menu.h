@@ -58,6 +58,7 @@ class NestMenu : public BuildingMenu {
   void onRaised(UserProfile& profile, int newLevel) override;
   bool hammers() const override;
   const char* builtMessage() const override { return kRefreshed; }
+  bool closeInstead() override;
 
  private:
   // A new offer for the open lairs into `profile`; false (nothing changed) when a draw was

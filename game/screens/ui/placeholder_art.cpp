@@ -89,7 +89,8 @@ void registerBase(eng::PlaceholderHints& hints) {
   hints.set("UI/main/hill.png", {{70, 100, 82}, ""});
   hints.set("UI/main/island.png", {{92, 136, 78}, ""});
   hints.set("UI/tutorial/hint_bg.png", {{70, 58, 24}, ""});
-  hints.setPrefix("teach00", {{245, 215, 120}, "点击"});
+  // The hand points without hiding what it points at.
+  hints.setPrefix("teach00", {{245, 215, 120}, "点击", PlaceholderShape::kEffect});
   hints.set("UI/building/board.png", {{44, 48, 66}, ""});
   hints.set("UI/building/board_wide.png", {{44, 48, 66}, ""});
   hints.set("UI/building/lock.png", {{90, 90, 96}, "未建造"});
@@ -112,6 +113,18 @@ void registerBase(eng::PlaceholderHints& hints) {
   // A chapter's hover mark frames it without hiding it.
   hints.set("chapter/chapterSelected_hover.png", {{250, 220, 120}, "", PlaceholderShape::kEffect});
   eng::TextureCache::shared().setPlaceholderSize("chapter/chapterSelected_hover.png", {320, 60});
+  // The options screen: the switches' backdrop, its tabs and its switches. A switch in force
+  // is focused and shows its pressed picture, so only the pressed pictures are coloured.
+  hints.set("UI/option/option_bg.png", {{30, 46, 62}, ""});
+  hints.set("UI/option/under.png", {{36, 40, 56}, ""});
+  hints.set("UI/option/tab.png", {{70, 90, 130}, ""});
+  hints.set("UI/option/tab_down.png", {{110, 140, 200}, ""});
+  hints.set("UI/option/exit.png", {{150, 70, 70}, ""});
+  hints.set("UI/option/exit_down.png", {{190, 90, 90}, ""});
+  hints.set("UI/option/switch_on.png", {{64, 68, 84}, ""});
+  hints.set("UI/option/switch_off.png", {{64, 68, 84}, ""});
+  hints.set("UI/option/switch_on_down.png", {{60, 170, 90}, ""});
+  hints.set("UI/option/switch_off_down.png", {{180, 70, 70}, ""});
 }
 
 // The creature grid's tiles and marks. The team mark sits on a head's middle: an unlettered

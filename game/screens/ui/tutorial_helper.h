@@ -32,7 +32,9 @@ class TutorialHelper {
 
   // Places the overlay on `layer`, replacing one already there: a touch blocker, the hot spot
   // of `size` centred at `centre` running `callback`, and the hand at centre + (0, pointerOffsetY)
-  // at `scale`.
+  // at `scale`. Outside the hot spot a touch reaches nothing but a UI layer drawn above the
+  // overlay (a dialog the step opens). Nothing is placed while the counter is -1 or once the
+  // profile has finished the tutorial (the counter then becomes -1).
   static void addTutorialToStage(eng::Node* layer, std::function<void(eng::Node*)> callback,
                                  eng::Vec2 centre, eng::Size size, float scale,
                                  float pointerOffsetY);

@@ -1,4 +1,5 @@
 // The tutorial's overlay. The steps' own actions belong to the screens that place them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
+#include "engine/core/touch.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_layer.h"
 #include "game/screens/ui/tutorial_helper.h"
@@ -31,12 +33,70 @@ std::vector<std::string> handFrames() {
   return frames;
 }
 
+// Before menus (-128) and every other handler: the guard sees each touch first.
+constexpr int kGuardPriority = -129;
+
+// Drawing order of a tree: children below zero, the node, the others.
+void drawOrder(eng::Node* n, std::vector<eng::Node*>& out) {
+  const auto& kids = n->getChildren();
+  size_t i = 0;
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) drawOrder(kids[i].get(), out);
+  out.push_back(n);
+  for (; i < kids.size(); ++i) drawOrder(kids[i].get(), out);
+}
+
+// Whether a UI layer drawn above `blocker` (a dialog or a popup opened over the step) would
+// take a touch at `world`: that one stays usable.
+bool takenAbove(eng::Node* blocker, eng::Vec2 world) {
+  eng::Node* root = blocker;
+  while (root->getParent()) root = root->getParent();
+  std::vector<eng::Node*> order;
+  drawOrder(root, order);
+  auto it = std::find(order.begin(), order.end(), blocker);
+  if (it == order.end()) return false;
+  for (++it; it != order.end(); ++it) {
+    auto* ui = dynamic_cast<eng::UILayer*>(*it);
+    if (!ui || !ui->isTouchEnabled() || !ui->isVisibleInTree()) continue;
+    // The blocker's own subtree is not above it.
+    bool inside = false;
+    for (eng::Node* n = ui; n; n = n->getParent()) inside = inside || n == blocker;
+    if (!inside && ui->widgetAt(world)) return true;
+  }
+  return false;
+}
+
+// The blocker's touch widget covers the window for the UI layers below it; this guard also
+// keeps menus and table views below it (a roster's tiles, say) from every touch outside the
+// hot spot, and from touches on the hot spot once its step has fired.
+void guardTouches(eng::Node* blocker, eng::Rect hotSpot) {
+  eng::TouchHandler guard;
+  guard.priority = kGuardPriority;
+  guard.swallows = true;
+  guard.onBegan = [blocker, hotSpot](const eng::Touch& t) {
+    if (!blocker->isVisibleInTree()) return false;
+    eng::Node* layer = blocker->getParent();
+    auto* menu = layer ? dynamic_cast<eng::Menu*>(layer->getChildByTag(TutorialHelper::kHotSpotTag))
+                       : nullptr;
+    if (menu && menu->isEnabled() && hotSpot.contains(t.location)) return false;
+    return !takenAbove(blocker, t.location);
+  };
+  guard.onMoved = [](const eng::Touch&) {};
+  guard.onEnded = [](const eng::Touch&) {};
+  guard.onCancelled = [](const eng::Touch&) {};
+  blocker->addTouchHandler(std::move(guard));
+}
+
 }  // namespace
 
 void TutorialHelper::addTutorialToStage(eng::Node* layer, std::function<void(eng::Node*)> callback,
                                         eng::Vec2 centre, eng::Size size, float scale,
                                         float pointerOffsetY) {
-  if (!layer) return;
+  // A finished (or never started) tutorial places nothing, whatever the counter says.
+  if (!layer || tutorialIndex() < 0) return;
+  if (UserProfileManager::loadProfile()->isTutorial) {
+    tutorialIndex() = -1;
+    return;
+  }
   eng::SpriteFrameCache::shared().addSpriteFramesWithFile(kHandSheet, kHandTexture);
   const std::vector<std::string> frames = handFrames();
 
@@ -57,6 +117,9 @@ void TutorialHelper::addTutorialToStage(eng::Node* layer, std::function<void(eng
   blocker->addWidget(cover);
   blocker->setTag(kBlockerTag);
   layer->addChild(blocker);
+  const eng::Vec2 corner =
+      layer->convertToWorldSpace(centre - eng::Vec2(size.width / 2, size.height / 2));
+  guardTouches(blocker.get(), eng::Rect(corner.x, corner.y, size.width, size.height));
 
   auto stencil = eng::ColorLayer::create(eng::Color4B{255, 255, 255, 255}, size.width, size.height);
   stencil->setPosition(centre.x - size.width / 2, centre.y - size.height / 2);

@@ -1,5 +1,6 @@
 // Text and number helpers, the random source, and the creature helpers that read the profile.
 #include <climits>
+#include <vector>
 
 #include "game/services/user_profile_manager.h"
 #include "game_test_env.h"

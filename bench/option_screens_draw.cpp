@@ -1,0 +1,121 @@
+// The cost of one frame of the options screen and of screens under a tutorial step, drawn by
+// the SDL renderer into an offscreen software surface at 1366 x 768 (one core): the options
+// with music off, the about page, and a new player's hub, chapter and stage screens with the
+// hand over the step's target.
+//
+// LONGGU_SCREENS_DIR=dir writes each screen's picture there (docs/screens/ is made this way).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bench/screen_bench_game.h"
+#include "engine/backend/sdl/offscreen_renderer.h"
+#include "engine/core/director.h"
+#include "engine/testing/test_driver.h"
+#include "game/screens/base/main_menu.h"
+#include "game/screens/campaign/chapter_menu.h"
+#include "game/screens/campaign/new_level.h"
+#include "game/screens/ui/option_menu.h"
+#include "game/screens/ui/tutorial_helper.h"
+#include "game/services/helper.h"
+#include "game/services/user_profile_manager.h"
+
+namespace {
+
+using namespace eng;
+
+using screenbench::game;
+
+enum class Screen { kOptions, kAbout, kTutorialHub, kTutorialChapter, kTutorialStage };
+
+void open(Screen s, TestDriver& driver) {
+  RefPtr<UserProfile> p = UserProfileManager::initUserProfile();
+  p->username = "龙骨玩家";
+  const bool tutorial = s != Screen::kOptions && s != Screen::kAbout;
+  p->isTutorial = !tutorial;
+  UserProfileManager::saveProfile(p.get());
+  Helper::isBackgroundMusic() = false;
+  Helper::isEffect() = true;
+  RefPtr<Scene> scene;
+  switch (s) {
+    case Screen::kOptions:
+    case Screen::kAbout:
+      Helper::selectStage() = "OptionMenu";
+      TutorialHelper::tutorialIndex() = -1;
+      scene = OptionMenu::scene();
+      break;
+    case Screen::kTutorialHub:
+      Helper::selectStage() = "MainMenu";
+      TutorialHelper::tutorialIndex() = 0;
+      scene = MainMenu::scene();
+      break;
+    case Screen::kTutorialChapter:
+      TutorialHelper::tutorialIndex() = 6;
+      scene = ChapterMenu::scene();
+      break;
+    case Screen::kTutorialStage:
+      TutorialHelper::tutorialIndex() = 7;
+      Helper::currentLevel() = 1;
+      scene = NewLevel::scene();
+      break;
+  }
+  driver.director().runWithScene(scene);
+  driver.stepSeconds(1.5);
+  if (s == Screen::kAbout) driver.tapWidget("option_Panel/aboutUs_Button");
+  driver.stepSeconds(1.5);  // fades, scrolling and the hand's first rounds
+}
+
+const char* fileName(Screen s) {
+  switch (s) {
+    case Screen::kOptions:
+      return "options";
+    case Screen::kAbout:
+      return "options_about";
+    case Screen::kTutorialHub:
+      return "tutorial_hub";
+    case Screen::kTutorialChapter:
+      return "tutorial_chapter";
+    case Screen::kTutorialStage:
+      return "tutorial_stage";
+  }
+  return "screen";
+}
+
+void drawScreen(benchmark::State& state, Screen s) {
+  if (!game().ok) {
+    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
+    return;
+  }
+  TestDriver driver({1366, 768});
+  sdl::OffscreenRenderer off(1366, 768);
+  if (!off.ok()) {
+    state.SkipWithError(off.error().c_str());
+    return;
+  }
+  open(s, driver);
+  off.render(driver.director());
+  if (const char* dir = std::getenv("LONGGU_SCREENS_DIR"))
+    off.savePng(std::string(dir) + "/" + fileName(s) + ".png");
+  for (auto _ : state) {
+    driver.stepFrames(1);
+    off.render(driver.director());
+  }
+  state.counters["quads"] = off.lastFrameStats().quads;
+}
+
+void BM_Options(benchmark::State& st) { drawScreen(st, Screen::kOptions); }
+void BM_OptionsAbout(benchmark::State& st) { drawScreen(st, Screen::kAbout); }
+void BM_TutorialHub(benchmark::State& st) { drawScreen(st, Screen::kTutorialHub); }
+void BM_TutorialChapter(benchmark::State& st) { drawScreen(st, Screen::kTutorialChapter); }
+void BM_TutorialStage(benchmark::State& st) { drawScreen(st, Screen::kTutorialStage); }
+
+BENCHMARK(BM_Options)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptionsAbout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TutorialHub)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TutorialChapter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TutorialStage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
