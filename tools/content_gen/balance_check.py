@@ -453,8 +453,13 @@ def print_table(prog, heroes, pct, ci, runs):
     print()
     for hero in heroes:
         p = prog[hero]["player"]
-        print("hero %d: campaign %d fights, %.1f days of full energy, player level %d" %
-              (hero, p.fights, p.days(), p.level))
+        recs = prog[hero]["records"]
+        hold = max(recs, key=lambda r: r["days"])
+        wait = max(recs, key=lambda r: r.get("wait", 0.0))
+        print("hero %d: campaign %d fights, %.1f days of full energy, player level %d; longest"
+              " hold %.1f days (stage %d), longest wait for a new day before a first try %.1f"
+              " (stage %d)" % (hero, p.fights, p.days(), p.level, hold["days"], hold["stage"],
+                               wait.get("wait", 0.0), wait["stage"]))
 
 
 def report_and_exit(problems, walls_only=False):
