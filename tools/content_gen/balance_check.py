@@ -47,7 +47,7 @@ UNDER = 0.8           # the player 20% under the reference levels
 # keeps its stages inside the bands.
 ALPHA = 0.001
 Z = 3.3  # the normal quantile of ALPHA, for the drop between neighbouring stages
-PARALLEL = 6          # battle processes at once (the machine is shared)
+PARALLEL = 4          # battle processes at once (the machine is shared)
 
 
 def kind_of(stage):

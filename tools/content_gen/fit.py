@@ -36,21 +36,26 @@ import stages  # noqa: E402
 # so the three heroes' teams rarely meet a stage at the same rate: the fit first finds the
 # strength where their mean first try meets the aim, then takes, among nearby strengths, the
 # one that keeps the most heroes inside the margins.
-AIM = {"ordinary": 0.8, "boss": 0.42, "hero": 0.36}
-MARGIN = {"ordinary": (0.66, 1.0), "boss": (0.28, 0.62), "hero": (0.23, 0.52)}
+# Ordinary stages aim at the weakest team: a lost ordinary stage costs the rest of a day, and
+# ordinary stages lost by one hero's player only would part the heroes' campaigns.
+AIM = {"ordinary": 0.85, "boss": 0.42, "hero": 0.36}
+MARGIN = {"ordinary": (0.75, 1.0), "boss": (0.28, 0.62), "hero": (0.23, 0.52)}
 LAST_BOSS = (0.5, (0.4, 0.65))
 # The check's bands.
 BAND = {"ordinary": (0.6, 1.0), "boss": (0.2, 0.7), "hero": (0.15, 0.6)}
 # The escorts' share of a boss or hero stage, times the default: teams of different make-up
 # meet a lone strong boss and an even team differently, so the fit tries both.
-SHAPES = [0.3, 0.55, 0.8, 1.0, 1.3, 1.7]
+SHAPES = [0.15, 0.3, 0.55, 1.0, 1.4]
 FIXED = {1: 1.0, 2: 1.0}  # the tutorial's stages stay as they are
 STEPS = 7
 LOCAL = [0.72, 0.78, 0.84, 0.88, 0.92, 0.96, 1.0, 1.04, 1.08, 1.12]
-LO, HI = 0.2, 5.0
+LO, HI = 0.08, 5.0
 # No stage may hold a hero's player longer than this many days (the design allows 2; the
-# check replays the same campaigns, so only the fit's own rounding needs room).
+# check replays the same campaigns, so only rounding needs room).
 MAX_HOLD = 1.9
+# The lowest first try the fit leaves any team on a boss or hero stage: the check's floor of
+# 15 % with room for its noise.
+FLOOR_AIM = 0.22
 
 _ROWS = None
 
@@ -109,9 +114,10 @@ def penalty(kind, n, rs):
     band_lo, band_hi = BAND[kind] if n != 131 else (0.3, BAND[kind][1])
     # A team beyond its band's tolerance fails the check either way; below the floor of 15 %
     # the stage is a wall for that player, the worst a stage can do.
-    fails = sum(1 for r in rs if r < band_lo - TOLERANCE or r > band_hi + TOLERANCE)
+    walls = sum(1 for r in rs if r < band_lo - TOLERANCE)
+    easy = sum(1 for r in rs if r > band_hi + TOLERANCE)
     outside = sum(max(0.0, 2.0 * (lo - r) + 6.0 * max(0.0, 0.2 - r), 1.5 * (r - hi)) for r in rs)
-    return 4.0 * fails + outside + 0.1 * abs(sum(rs) / len(rs) - aim)
+    return 10.0 * walls + 4.0 * easy + outside + 0.1 * abs(sum(rs) / len(rs) - aim)
 
 
 def fit_stage(pool, n, kind, snaps, seeds, shapes):
@@ -131,7 +137,7 @@ def fit_stage(pool, n, kind, snaps, seeds, shapes):
         centre = 1.0
         for _ in range(STEPS):
             f, rs = at((lo * hi) ** 0.5, shape)
-            if sum(rs) / len(rs) > aim:
+            if (min(rs) if kind == "ordinary" else sum(rs) / len(rs)) > aim:
                 lo = f
             else:
                 hi = f
@@ -179,7 +185,7 @@ def main(argv):
     shapes = [1.0] * 132
     design = [stages.stage(n, 1.0, 1.0) for n in range(1, 133)]
     camps = [balance.Campaign(h, args.seed, design, rows) for h in balance.STARTER_HEROES]
-    with Pool(6) as pool:
+    with Pool(4) as pool:
         for n in range(1, args.upto + 1):
             for c in camps:
                 c.play_until_first_try(n)
@@ -191,9 +197,14 @@ def main(argv):
             else:
                 best, shape = fit_stage(pool, n, kind, snaps, seeds,
                                         SHAPES if kind != "ordinary" else [1.0])
-            while best > LO and hold(camps, design, n, best, shape) > MAX_HOLD:
-                best = round(best * 0.95, 3)
             best = round(best, 3)
+            # No team of a boss or hero stage meets a wall: where the teams lie too far apart
+            # for one strength, the stage errs on the easy side. An easier stage draws the
+            # campaign's dice differently, so the hold is measured again after each step.
+            while best > LO and (hold(camps, design, n, best, shape) > MAX_HOLD or (
+                    kind != "ordinary" and
+                    min(rates(pool, stages.stage(n, best, shape), snaps, seeds)) < FLOOR_AIM)):
+                best = round(best * 0.95, 3)
             factors[n - 1], shapes[n - 1] = best, shape
             design[n - 1] = stages.stage(n, best, shape)
             rs = rates(pool, design[n - 1], snaps, seeds)
