@@ -27,6 +27,9 @@ from names import STONES  # noqa: E402
 
 ENERGY_PER_DAY = 24 * 3600 // 300
 FARM_FIGHTS = 4
+# Tries a day of a boss or hero stage before the player turns to farming: a fight won two
+# times in five is worth another go at once.
+BOSS_TRIES = 2
 MAX_FIGHTS = 60000
 
 
@@ -297,6 +300,7 @@ class Campaign:
         self.pushing = True
         self.farm = 1
         self.fresh = True  # no fight yet this day
+        self.lost_today = 0  # frontier fights lost this day
         self.reached = 0  # energy spent when the frontier was reached
 
     def done(self):
@@ -317,6 +321,7 @@ class Campaign:
             self.energy += ENERGY_PER_DAY
             self.pushing = True
             self.fresh = True
+            self.lost_today = 0
             return
         if (self.pushing and not self.fresh and st["slot"] == 10 and
                 len(self.records) < self.frontier):
@@ -338,6 +343,9 @@ class Campaign:
         won = p.fight(st)
         self.energy += 20 * (p.level_ups - ups) - st["energy"]
         if not won:
+            self.lost_today += 1
+            if st["slot"] >= 10 and self.lost_today < BOSS_TRIES:
+                return
             self.pushing = False
             self.farm = pick_farm(p, design, self.frontier)
             return
