@@ -4,8 +4,9 @@ every stage must be winnable, and the last chapters should take real effort.
 
     python3 tools/content_gen/balance.py [--hero 52|56|64] [--seed N] [--quiet]
 
-The player fights the highest open stage; after a loss it farms the highest unlimited stage it
-wins reliably for a few fights and tries again. It fuses the creatures it captures into its
+The player fights the highest open stage; after a loss (a boss or hero stage: after two in a
+day) it farms the highest unlimited stage it wins reliably for the rest of the day and tries
+again. It fuses the creatures it captures into its
 weakest team member, evolves team members at their cap when stones and gold allow, upgrades
 flag, fuse building, castle and mine with spare gold, draws the mine every time it is ready and
 spends every growth point (half on attack, half on hp). Energy: 120 to start, one point per 300
@@ -283,7 +284,8 @@ class Campaign:
     spends it pushing the frontier while it wins; after a loss it spends the rest of the day
     farming the highest unlimited stage its team wins reliably, and tries the frontier again
     the next day. A boss (daily limits, a dear fight) is opened with a new day's energy: a
-    player who reaches one in the middle of a day farms the rest of it first.
+    player who reaches one in the middle of a day farms the rest of it first. A lost boss or
+    hero stage is tried once more the same day before the player farms.
 
     records[n - 1] holds stage n's first-try team (the team of the player's first fight of the
     stage), its clearing team, the fights and energy days from the first try to clearing it,

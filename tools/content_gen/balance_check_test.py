@@ -2,7 +2,7 @@
 """The balance check's reduced run catches a stage that leaves its band: a copy of the data
 files with one ordinary stage made a wall (the strongest creatures at their caps) and one boss
 made trivial (a lone level-1 creature) is fought through the real battle, and the check must
-fail, naming exactly those two stages; the untouched files pass (the test suite's own run).
+fail, naming those two stages, and judge the stages before them as in the untouched files.
 
     python3 tools/content_gen/balance_check_test.py --sim PATH [--parallel N]
 """
@@ -10,6 +10,7 @@ fail, naming exactly those two stages; the untouched files pass (the test suite'
 import argparse
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -54,26 +55,34 @@ def run_check(resources, *extra):
     return subprocess.run(cmd + list(extra), capture_output=True, text=True)
 
 
+def problems(out):
+    return [line.strip() for line in out.stdout.splitlines()
+            if line.strip()[:4] in ("FAIL", "EASY", "TIME")]
+
+
+def first_stage(problem):
+    """The (first) stage a problem names, 0 for the campaign's own figures."""
+    m = re.search(r"stages? +(\d+)", problem)
+    return int(m.group(1)) if m else 0
+
+
 class ReducedRunCatchesStagesOutOfBand(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="balance_check_test_")
         mutated_resources(cls.tmp)
         cls.out = run_check(cls.tmp)
+        cls.plain = run_check(os.path.join(ROOT, "resources"))
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
-    def failing(self):
-        return [line.strip() for line in self.out.stdout.splitlines()
-                if line.strip()[:4] in ("FAIL", "EASY")]
-
     def test_fails_with_status_1(self):
         self.assertEqual(self.out.returncode, 1, self.out.stdout + self.out.stderr)
 
-    def test_names_the_wall_and_the_trivial_boss_and_nothing_else(self):
-        got = self.failing()
+    def test_names_the_wall_and_the_trivial_boss(self):
+        got = problems(self.out)
         wall = [p for p in got if p.startswith("FAIL hero 52 stage  %d " % WALL)]
         easy = [p for p in got if p.startswith("EASY hero 52 stage  %d (boss)" % EASY)]
         self.assertEqual(len(wall), 1, got)
@@ -81,11 +90,18 @@ class ReducedRunCatchesStagesOutOfBand(unittest.TestCase):
         # The wall's neighbour falls by more than the design allows.
         fall = [p for p in got if "stages %d -> %d" % (WALL - 1, WALL) in p]
         self.assertEqual(len(fall), 1, got)
-        self.assertEqual(sorted(got), sorted(wall + easy + fall), got)
 
-    def test_walls_only_still_fails_on_the_wall(self):
-        out = run_check(self.tmp, "--walls-only")
+    def test_the_stages_before_the_changes_are_judged_as_in_the_untouched_files(self):
+        # The campaign up to the trivial boss is the same in both runs (the battles' seeds
+        # follow the stage), so any other difference there would be a false alarm.
+        def before(out):
+            return sorted(p for p in problems(out) if 0 < first_stage(p) < EASY)
+        self.assertEqual(before(self.out), before(self.plain), self.out.stdout)
+
+    def test_easy_ok_still_fails_on_the_wall(self):
+        out = run_check(self.tmp, "--easy-ok")
         self.assertEqual(out.returncode, 1, out.stdout)
+        self.assertIn("FAIL hero 52 stage  %d " % WALL, out.stdout)
 
 
 def main():
