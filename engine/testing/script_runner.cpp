@@ -122,10 +122,14 @@ bool ScriptRunner::runLine(const std::string& line, std::string& why) {
     if (cmd == "move") return widgetCall(driver_.moveToWidget(w[1]));
     return widgetCall(driver_.releaseOnWidget(w[1]));
   }
-  if (cmd == "tap-at") {
+  if (cmd == "tap-at" || cmd == "press-at" || cmd == "move-at" || cmd == "release-at") {
     if (!need(2) || !number(w[1], x) || !number(w[2], y))
       return why.empty() ? (why = "bad point", false) : false;
-    driver_.tap({static_cast<float>(x), static_cast<float>(y)});
+    const eng::Vec2 at{static_cast<float>(x), static_cast<float>(y)};
+    if (cmd == "tap-at") driver_.tap(at);
+    if (cmd == "press-at") driver_.press(at);
+    if (cmd == "move-at") driver_.move(at);
+    if (cmd == "release-at") driver_.release(at);
     return true;
   }
   if (cmd == "type") {

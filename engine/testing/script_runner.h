@@ -7,6 +7,7 @@
 //   wait SECONDS                   that many seconds of frames
 //   tap NAME | press NAME | move NAME | release NAME     touches at a widget's centre
 //   tap-at X Y                     a tap at design point (X, Y)
+//   press-at X Y | move-at X Y | release-at X Y    one touch phase there (a drag, a long press)
 //   type NAME TEXT...              types into a text field
 //   until-scene NAME [SECONDS]     steps until the running scene has that name (default 10 s)
 //   until-shown NAME [SECONDS]     steps until the widget is drawn

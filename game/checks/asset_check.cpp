@@ -37,6 +37,13 @@
 #include "game/screens/battle/win_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
+#include "game/screens/creatures/base_scroll_view.h"
+#include "game/screens/creatures/card.h"
+#include "game/screens/creatures/creature_info.h"
+#include "game/screens/creatures/select_box.h"
+#include "game/screens/creatures/select_hero_menu.h"
+#include "game/screens/creatures/team_menu.h"
+#include "game/screens/creatures/touch_sprite.h"
 #include "game/screens/login/login.h"
 #include "game/screens/shop/buy_gold_menu.h"
 #include "game/screens/shop/every_day_menu.h"
@@ -521,6 +528,12 @@ const std::vector<LayoutNeed>& layoutNeeds() {
       fromTable(BuyGoldMenu::widgetTable().names(), "the gold exchange"),
       fromTable(EveryDayMenu::widgetTable().names(), "the daily reward"),
       fromTable(GiftMenu::widgetTable().names(), "the gift popup"),
+      // The creature lists, cards, team and starter choice.
+      fromTable(SelectBox::widgetTable().names(), "the creature selection"),
+      fromTable(Card::widgetTable().names(), "the team's slot cards"),
+      fromTable(CreatureInfo::widgetTable().names(), "the creature detail popup"),
+      fromTable(TeamMenu::widgetTable().names(), "the team screen"),
+      fromTable(SelectHeroMenu::widgetTable().names(), "the starter choice"),
   };
   return needs;
 }
@@ -617,6 +630,11 @@ std::vector<Violation> check(const std::string& resourceDirectory) {
                      [&](const FrameNeed& f) { return f.frame == picture; }))
       frames.push_back({picture, "the mine's reward"});
   }
+  // The creature grid's tiles and marks.
+  for (const char* frame :
+       {BaseScrollView::kTileFrame, BaseScrollView::kRemoveFrame, BaseScrollView::kUsedFrame,
+        BaseScrollView::kMarkerFrame, TouchSprite::kClickedFrame, "ability_enemy.png"})
+    frames.push_back({frame, "the creature grid and the detail popup"});
   checkFrames(sink, sheets, frames);
 
   std::set<std::string> decorations;

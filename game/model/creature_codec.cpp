@@ -1,5 +1,7 @@
 #include "game/model/creature_codec.h"
 
+#include <charconv>
+
 #include "engine/services/json.h"
 #include "engine/services/log.h"
 #include "game/model/decimal.h"
@@ -8,13 +10,17 @@
 std::string CreatureCodec::encode(const CreatureRoster* array) {
   std::string text;
   if (!array) return text;
+  // Every save writes the whole roster, which grows for as long as the player farms: the
+  // figures go straight into the text (plain decimal, as "%d" writes them).
+  text.reserve(array->size() * 32);
+  char figure[16];
   for (const auto& c : *array) {
     text += c->id;
     for (int v : {c->category, c->level, c->location, c->addDamage, c->addHp, c->addSpeed, c->ex}) {
-      text += "_";
-      text += TextHelper::intToString(v);
+      text += '_';
+      text.append(figure, std::to_chars(figure, figure + sizeof figure, v).ptr);
     }
-    text += ";";
+    text += ';';
   }
   return text;
 }

@@ -80,7 +80,13 @@ TEST_P(BaseScript, Plays) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BaseScript,
                          testing::Values("stage_refusals", "castle_build", "flag_bonus",
-                                         "mine_draws", "nest_offer", "storage_exchange"));
+                                         "mine_draws", "nest_offer", "storage_exchange",
+                                         "team_formation"));
+
+TEST_F(GameScript, ANewPlayerChoosesTheStarterAfterACancelledQuestion) {
+  GameRun r = play(std::string(LONGGU_TEST_DATA) + "/scripts/starter_choice.txt");
+  EXPECT_EQ(r.status, 0) << r.out;
+}
 
 TEST_F(GameScript, AFailedExpectationExitsNonZeroNamingTheLine) {
   GameRun r = play(write("bad.txt", "wait 1.1\nexpect-text name_Label 99:99\n"));

@@ -115,10 +115,12 @@ def sheet_files(out):
         head += [("head_" + s + ".png", 96, 96), ("head_" + s + "_L.png", 96, 96)]
     dump(os.path.join(out, "head.plist"), sheet("head.png", head))
 
+    # A grid tile is drawn at scale 1.5: 112 x 112 on screen, the tutorial's tile area; the
+    # pressed ring reaches 15 points (unscaled) around it; the growth marker sits in its corner.
     other = [("ability_enemy.png", 48, 48), ("stuff_empty.png", 96, 96),
-             ("stuff_gold.png", 96, 96), ("stuff_exp.png", 96, 96), ("monsterUnder.png", 112, 113),
-             ("monster_clicked.png", 142, 143), ("sellSelect.png", 40, 40), ("used.png", 60, 30),
-             ("levelPointup.png", 40, 40)]
+             ("stuff_gold.png", 96, 96), ("stuff_exp.png", 96, 96), ("monsterUnder.png", 75, 75),
+             ("monster_clicked.png", 105, 105), ("sellSelect.png", 40, 40), ("used.png", 60, 30),
+             ("levelPointup.png", 20, 20)]
     other += [("stuff_%d.png" % i, 96, 96) for i in range(1, 5)]
     for s in skills:
         other += [("ability_" + s + ".png", 48, 48), ("stuff_" + s + ".png", 96, 96)]

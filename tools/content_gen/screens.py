@@ -137,6 +137,8 @@ def under_banner(out):
         panel,
         hint("tutorial_ImageView1", 391, 128, "点击进入队伍"),
         hint("tutorial_ImageView2", 262, 132, "点击培养怪物"),
+        # The team screen's way home (its second tutorial step).
+        hint("tutorial_ImageView3", 132, 130, "点击返回主城"),
     ])
     layout(out, "UnderBannerMenu", root)
 

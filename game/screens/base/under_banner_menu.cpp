@@ -56,7 +56,8 @@ const kit::WidgetTable<UnderBannerMenu>& UnderBannerMenu::widgetTable() {
                 {"underButton_Panel/feedRoom_Button", "Button", &U::feedRoomCallback, own},
                 {"underButton_Panel/mainCastle_Button", "Button", &U::mainCastleCallback, own},
                 {"tutorial_ImageView1", "ImageView"},
-                {"tutorial_ImageView2", "ImageView"}});
+                {"tutorial_ImageView2", "ImageView"},
+                {"tutorial_ImageView3", "ImageView"}});
   return table;
 }
 

@@ -112,6 +112,16 @@ void registerBase(eng::PlaceholderHints& hints) {
   eng::TextureCache::shared().setPlaceholderSize("chapter/chapterSelected_hover.png", {320, 60});
 }
 
+// The creature grid's tiles and marks. The team mark sits on a head's middle: an unlettered
+// see-through stamp, so the head's name stays readable under it.
+void registerCreatureMarks(eng::PlaceholderHints& hints) {
+  hints.set("monsterUnder.png", {{52, 66, 58}, ""});
+  hints.set("monster_clicked.png", {{250, 230, 150}, "", PlaceholderShape::kEffect});
+  hints.set("head_debus.png", {{150, 72, 72}, "移出"});
+  hints.set("used.png", {{230, 110, 60}, "", PlaceholderShape::kEffect});
+  hints.set("levelPointup.png", {{240, 200, 70}, "+"});
+}
+
 }  // namespace
 
 std::string buildingDisplayName(const std::string& name) {
@@ -160,4 +170,5 @@ void registerPlaceholderArt(const GameData& data) {
               {lighter(kChapterColours[n - 1], 10), ""});
   }
   registerBase(hints);
+  registerCreatureMarks(hints);
 }
