@@ -4,8 +4,9 @@ every stage must be winnable, and the last chapters should take real effort.
 
     python3 tools/content_gen/balance.py [--hero 52|56|64] [--seed N] [--quiet]
 
-The player fights the highest open stage; after a loss it farms the highest unlimited stage it
-wins reliably for a few fights and tries again. It fuses the creatures it captures into its
+The player fights the highest open stage; after a loss (a boss or hero stage: after two in a
+day) it farms the highest unlimited stage it wins reliably for the rest of the day and tries
+again. It fuses the creatures it captures into its
 weakest team member, evolves team members at their cap when stones and gold allow, upgrades
 flag, fuse building, castle and mine with spare gold, draws the mine every time it is ready and
 spends every growth point (half on attack, half on hp). Energy: 120 to start, one point per 300
@@ -27,6 +28,9 @@ from names import STONES  # noqa: E402
 
 ENERGY_PER_DAY = 24 * 3600 // 300
 FARM_FIGHTS = 4
+# Tries a day of a boss or hero stage before the player turns to farming: a fight won two
+# times in five is worth another go at once.
+BOSS_TRIES = 2
 MAX_FIGHTS = 60000
 
 
@@ -279,10 +283,13 @@ class Campaign:
     A day is one day's energy (288 points, and 20 more on each player level-up). The player
     spends it pushing the frontier while it wins; after a loss it spends the rest of the day
     farming the highest unlimited stage its team wins reliably, and tries the frontier again
-    the next day.
+    the next day. A boss (daily limits, a dear fight) is opened with a new day's energy: a
+    player who reaches one in the middle of a day farms the rest of it first. A lost boss or
+    hero stage is tried once more the same day before the player farms.
 
     records[n - 1] holds stage n's first-try team (the team of the player's first fight of the
-    stage), its clearing team, and the fights and energy days between."""
+    stage), its clearing team, the fights and energy days from the first try to clearing it,
+    and the days of farming between reaching the stage and its first try (wait)."""
 
     def __init__(self, hero, seed, design=None, rows=None):
         self.rows = rows or species.build()
@@ -294,6 +301,9 @@ class Campaign:
         self.energy = 120
         self.pushing = True
         self.farm = 1
+        self.fresh = True  # no fight yet this day
+        self.lost_today = 0  # frontier fights lost this day
+        self.reached = 0  # energy spent when the frontier was reached
 
     def done(self):
         return self.frontier > 132 or self.p.fights >= MAX_FIGHTS
@@ -302,7 +312,8 @@ class Campaign:
         """Plays on until the player is about to fight stage n for the first time."""
         while not self.done() and not (self.frontier == n and self.pushing and
                                        len(self.records) < n and
-                                       self.energy >= self.design[n - 1]["energy"]):
+                                       self.energy >= self.design[n - 1]["energy"] and
+                                       (self.fresh or self.design[n - 1]["slot"] != 10)):
             self.step()
 
     def step(self):
@@ -311,7 +322,15 @@ class Campaign:
         if self.energy < st["energy"]:
             self.energy += ENERGY_PER_DAY
             self.pushing = True
+            self.fresh = True
+            self.lost_today = 0
             return
+        if (self.pushing and not self.fresh and st["slot"] == 10 and
+                len(self.records) < self.frontier):
+            self.pushing = False
+            self.farm = pick_farm(p, design, self.frontier)
+            return
+        self.fresh = False
         ups = p.level_ups
         if not self.pushing:
             p.fight(st)
@@ -321,10 +340,14 @@ class Campaign:
             return
         if len(self.records) < self.frontier:
             self.records.append(dict(stage=self.frontier, first=p.snapshot(), fights0=p.fights,
-                                     energy0=p.energy_spent, day0=p.days()))
+                                     energy0=p.energy_spent, day0=p.days(),
+                                     wait=(p.energy_spent - self.reached) / ENERGY_PER_DAY))
         won = p.fight(st)
         self.energy += 20 * (p.level_ups - ups) - st["energy"]
         if not won:
+            self.lost_today += 1
+            if st["slot"] >= 10 and self.lost_today < BOSS_TRIES:
+                return
             self.pushing = False
             self.farm = pick_farm(p, design, self.frontier)
             return
@@ -335,6 +358,7 @@ class Campaign:
             self.report.append(dict(chapter=st["chapter"], fights=p.fights, days=p.days(),
                                     level=p.level, names=p.snapshot()["names"]))
         self.frontier += 1
+        self.reached = p.energy_spent
 
 
 def play(hero, seed, quiet=False):

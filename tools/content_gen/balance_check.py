@@ -47,7 +47,7 @@ UNDER = 0.8           # the player 20% under the reference levels
 # keeps its stages inside the bands.
 ALPHA = 0.001
 Z = 3.3  # the normal quantile of ALPHA, for the drop between neighbouring stages
-PARALLEL = 6          # battle processes at once (the machine is shared)
+PARALLEL = 4          # battle processes at once (the machine is shared)
 
 
 def kind_of(stage):
@@ -299,9 +299,9 @@ def main(argv):
                                                    "longgu-sim"))
     ap.add_argument("--runs", type=int, default=0, help="battles per team (full 500, CI 240)")
     ap.add_argument("--ci", action="store_true", help="reduced run: first tries only")
-    ap.add_argument("--walls-only", action="store_true",
-                    help="fail only on walls (stages below their band, falls within a chapter); "
-                    "stages above their band and the time limits are reported")
+    ap.add_argument("--easy-ok", action="store_true",
+                    help="report stages above their band instead of failing on them (walls, "
+                    "falls within a chapter and the time limits still fail)")
     ap.add_argument("--png", default=os.path.join(ROOT, "docs", "balance.png"))
     ap.add_argument("--seed", type=int, default=1, help="the reference player's seed")
     ap.add_argument("--heroes", default=",".join(str(h) for h in balance.STARTER_HEROES))
@@ -328,7 +328,7 @@ def main(argv):
     for hero in heroes:
         if not prog[hero]["done"]:
             problems.append("FAIL hero %d: the reference player does not clear the campaign" % hero)
-            return report_and_exit(problems, args.walls_only)
+            return report_and_exit(problems, args.easy_ok)
 
     # Every battle the check needs, fought at once.
     fights, keys = [], []
@@ -423,7 +423,7 @@ def main(argv):
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"%d_%d_%s" % k: v for k, v in got.items()}, f)
-    return report_and_exit(problems, args.walls_only)
+    return report_and_exit(problems, args.easy_ok)
 
 
 def print_table(prog, heroes, pct, ci, runs):
@@ -453,16 +453,21 @@ def print_table(prog, heroes, pct, ci, runs):
     print()
     for hero in heroes:
         p = prog[hero]["player"]
-        print("hero %d: campaign %d fights, %.1f days of full energy, player level %d" %
-              (hero, p.fights, p.days(), p.level))
+        recs = prog[hero]["records"]
+        hold = max(recs, key=lambda r: r["days"])
+        wait = max(recs, key=lambda r: r.get("wait", 0.0))
+        print("hero %d: campaign %d fights, %.1f days of full energy, player level %d; longest"
+              " hold %.1f days (stage %d), longest wait for a new day before a first try %.1f"
+              " (stage %d)" % (hero, p.fights, p.days(), p.level, hold["days"], hold["stage"],
+                               wait.get("wait", 0.0), wait["stage"]))
 
 
-def report_and_exit(problems, walls_only=False):
+def report_and_exit(problems, easy_ok=False):
     """FAIL: a stage below its band (or falling from the one before) beyond its tolerance, a
     wall; EASY: a stage above its band beyond its tolerance; near: outside, within it (reported,
-    not failing); TIME: the progression's own figures (days). Both runs fail on all but near;
-    with walls_only (the test suite's guard) only walls fail and the rest is reported."""
-    failing = ("FAIL",) if walls_only else ("FAIL", "EASY", "TIME")
+    not failing); TIME: the progression's own figures (days). All but near fail; with easy_ok
+    (the test suite's guard) EASY is reported too."""
+    failing = ("FAIL", "TIME") if easy_ok else ("FAIL", "EASY", "TIME")
     fails = [p for p in problems if p[:4] in failing]
     if problems:
         print("\nviolations (%d, %d failing):" % (len(problems), len(fails)))

@@ -36,15 +36,26 @@ import stages  # noqa: E402
 # so the three heroes' teams rarely meet a stage at the same rate: the fit first finds the
 # strength where their mean first try meets the aim, then takes, among nearby strengths, the
 # one that keeps the most heroes inside the margins.
-AIM = {"ordinary": 0.8, "boss": 0.42, "hero": 0.36}
-MARGIN = {"ordinary": (0.66, 1.0), "boss": (0.28, 0.62), "hero": (0.23, 0.52)}
+# Ordinary stages aim at the weakest team: a lost ordinary stage costs the rest of a day, and
+# ordinary stages lost by one hero's player only would part the heroes' campaigns.
+AIM = {"ordinary": 0.85, "boss": 0.42, "hero": 0.36}
+MARGIN = {"ordinary": (0.75, 1.0), "boss": (0.28, 0.62), "hero": (0.23, 0.52)}
 LAST_BOSS = (0.5, (0.4, 0.65))
+# The check's bands.
+BAND = {"ordinary": (0.6, 1.0), "boss": (0.2, 0.7), "hero": (0.15, 0.6)}
+# The escorts' share of a boss or hero stage, times the default: teams of different make-up
+# meet a lone strong boss and an even team differently, so the fit tries both.
+SHAPES = [0.15, 0.3, 0.55, 1.0, 1.4]
 FIXED = {1: 1.0, 2: 1.0}  # the tutorial's stages stay as they are
 STEPS = 7
 LOCAL = [0.72, 0.78, 0.84, 0.88, 0.92, 0.96, 1.0, 1.04, 1.08, 1.12]
-LO, HI = 0.2, 5.0
-# No stage may hold a hero's player longer than this many days (the design allows 2).
-MAX_HOLD = 1.6
+LO, HI = 0.08, 5.0
+# No stage may hold a hero's player longer than this many days (the design allows 2; the
+# check replays the same campaigns, so only rounding needs room).
+MAX_HOLD = 1.9
+# The lowest first try the fit leaves any team on a boss or hero stage: the check's floor of
+# 15 % with room for its noise.
+FLOOR_AIM = 0.22
 
 _ROWS = None
 
@@ -94,42 +105,55 @@ def aim_of(kind, n):
     return LAST_BOSS if n == 131 else (AIM[kind], MARGIN[kind])
 
 
+# The check's tolerance on a band's edge at its 500 battles, in points: a rate beyond it fails.
+TOLERANCE = 0.055
+
+
 def penalty(kind, n, rs):
     aim, (lo, hi) = aim_of(kind, n)
-    # A team far below a boss is held for days; one far above it only finds it easy. Below the
-    # floor of 15 % the stage is a wall for that player, the worst a stage can do.
-    outside = sum(max(0.0, 2.0 * (lo - r) + 6.0 * max(0.0, 0.2 - r), r - hi) for r in rs)
-    return outside + 0.1 * abs(sum(rs) / len(rs) - aim)
+    band_lo, band_hi = BAND[kind] if n != 131 else (0.3, BAND[kind][1])
+    # A team beyond its band's tolerance fails the check either way; below the floor of 15 %
+    # the stage is a wall for that player, the worst a stage can do.
+    walls = sum(1 for r in rs if r < band_lo - TOLERANCE)
+    easy = sum(1 for r in rs if r > band_hi + TOLERANCE)
+    outside = sum(max(0.0, 2.0 * (lo - r) + 6.0 * max(0.0, 0.2 - r), 1.5 * (r - hi)) for r in rs)
+    return 10.0 * walls + 4.0 * easy + outside + 0.1 * abs(sum(rs) / len(rs) - aim)
 
 
-def fit_stage(pool, n, kind, snaps, seeds):
+def fit_stage(pool, n, kind, snaps, seeds, shapes):
+    """The best (factor, shape) for stage n: for each shape of the stage, the strength where
+    the teams' mean first try meets the aim and its neighbours."""
     aim, _ = aim_of(kind, n)
-    lo, hi = LO, HI
     tried = {}
 
-    def at(f):
-        f = round(f, 3)
-        if f not in tried:
-            tried[f] = rates(pool, stages.stage(n, f), snaps, seeds)
-        return f, tried[f]
-    centre = 1.0
-    for _ in range(STEPS):
-        f, rs = at((lo * hi) ** 0.5)
-        if sum(rs) / len(rs) > aim:
-            lo = f
-        else:
-            hi = f
-        centre = f
-    for k in LOCAL:
-        at(centre * k)
-    return min(tried, key=lambda f: (penalty(kind, n, tried[f]), abs(f - centre)))
+    def at(f, shape):
+        key = (round(f, 3), shape)
+        if key not in tried:
+            tried[key] = rates(pool, stages.stage(n, key[0], shape), snaps, seeds)
+        return key[0], tried[key]
+    centres = {}
+    for shape in shapes:
+        lo, hi = LO, HI
+        centre = 1.0
+        for _ in range(STEPS):
+            f, rs = at((lo * hi) ** 0.5, shape)
+            if (min(rs) if kind == "ordinary" else sum(rs) / len(rs)) > aim:
+                lo = f
+            else:
+                hi = f
+            centre = f
+        centres[shape] = centre
+        for k in LOCAL:
+            at(centre * k, shape)
+    return min(tried, key=lambda key: (penalty(kind, n, tried[key]),
+                                       abs(key[0] - centres[key[1]]), abs(key[1] - 1.0)))
 
 
-def hold(camps, design, n, f):
+def hold(camps, design, n, f, shape):
     """The longest a hero's player stays on stage n with strength f, in days (the model's
     battles, played on copies of the campaigns)."""
     old = design[n - 1]
-    design[n - 1] = stages.stage(n, f)
+    design[n - 1] = stages.stage(n, f, shape)
     days = 0.0
     for c in camps:
         t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): c.design})
@@ -158,24 +182,34 @@ def main(argv):
     args.seeds = args.seeds or (45 if args.model else 400)
     rows = species.build()
     factors = [1.0] * 132
-    design = [stages.stage(n, 1.0) for n in range(1, 133)]
+    shapes = [1.0] * 132
+    design = [stages.stage(n, 1.0, 1.0) for n in range(1, 133)]
     camps = [balance.Campaign(h, args.seed, design, rows) for h in balance.STARTER_HEROES]
-    with Pool(6) as pool:
+    with Pool(4) as pool:
         for n in range(1, args.upto + 1):
             for c in camps:
                 c.play_until_first_try(n)
             snaps = [c.p.snapshot() for c in camps]
             kind = stages.kind(n)
             seeds = list(range(n * 1000, n * 1000 + args.seeds))
-            best = FIXED[n] if n in FIXED else fit_stage(pool, n, kind, snaps, seeds)
-            while best > LO and hold(camps, design, n, best) > MAX_HOLD:
-                best = round(best * 0.95, 3)
+            if n in FIXED:
+                best, shape = FIXED[n], 1.0
+            else:
+                best, shape = fit_stage(pool, n, kind, snaps, seeds,
+                                        SHAPES if kind != "ordinary" else [1.0])
             best = round(best, 3)
-            factors[n - 1] = best
-            design[n - 1] = stages.stage(n, best)
+            # No team of a boss or hero stage meets a wall: where the teams lie too far apart
+            # for one strength, the stage errs on the easy side. An easier stage draws the
+            # campaign's dice differently, so the hold is measured again after each step.
+            while best > LO and (hold(camps, design, n, best, shape) > MAX_HOLD or (
+                    kind != "ordinary" and
+                    min(rates(pool, stages.stage(n, best, shape), snaps, seeds)) < FLOOR_AIM)):
+                best = round(best * 0.95, 3)
+            factors[n - 1], shapes[n - 1] = best, shape
+            design[n - 1] = stages.stage(n, best, shape)
             rs = rates(pool, design[n - 1], snaps, seeds)
-            print("stage %3d %-8s factor %.3f  first try %s  day %s" %
-                  (n, kind, best, " ".join("%3.0f" % (100 * r) for r in rs),
+            print("stage %3d %-8s factor %.3f shape %.2f  first try %s  day %s" %
+                  (n, kind, best, shape, " ".join("%3.0f" % (100 * r) for r in rs),
                    " ".join("%5.1f" % c.p.days() for c in camps)), flush=True)
     for c in camps:
         while not c.done():
@@ -187,6 +221,12 @@ def main(argv):
         f.write("FACTOR = [\n")
         for k in range(12):
             f.write("    " + ", ".join("%.3f" % x for x in factors[11 * k:11 * k + 11]) +
+                    ",  # chapter %d\n" % (k + 1))
+        f.write("]\n\n")
+        f.write("# The escorts' share of each boss and hero stage, times the default.\n")
+        f.write("SHAPE = [\n")
+        for k in range(12):
+            f.write("    " + ", ".join("%.2f" % x for x in shapes[11 * k:11 * k + 11]) +
                     ",  # chapter %d\n" % (k + 1))
         f.write("]\n")
     print(path)

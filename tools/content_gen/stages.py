@@ -256,11 +256,11 @@ def ordinary_enemies(k, slot, f=1.0):
                 "ordinary", lambda i, tried: slot - 1 + 3 * i + tried)
 
 
-def boss_enemies(k, slot, f=1.0):
+def boss_enemies(k, slot, f=1.0, shape=1.0):
     ch = CHAPTERS[k - 1]
     share = gp_share(k)
     nine = stage_power(k, 9) * f
-    escort = nine * ESCORT_POWER
+    escort = nine * ESCORT_POWER * shape
     enemies = []
     if slot == 10:
         bosses = ch["boss"]
@@ -286,13 +286,16 @@ def kind(n):
     return {10: "boss", 11: "hero"}.get((n - 1) % 11 + 1, "ordinary")
 
 
-def stage(n, f=None):
-    """Stage n as plain data, its strength times f (by default its fitted factor): enemies as
-    (species, level, drop, share, role)."""
+def stage(n, f=None, shape=None):
+    """Stage n as plain data, its strength times f (by default its fitted factor) and, on boss
+    and hero stages, its escorts' share of it times shape: enemies as (species, level, drop,
+    share, role)."""
     k, slot = (n - 1) // 11 + 1, (n - 1) % 11 + 1
     if f is None:
         f = tuning.FACTOR[n - 1]
-    enemies = ordinary_enemies(k, slot, f) if slot <= 9 else boss_enemies(k, slot, f)
+    if shape is None:
+        shape = getattr(tuning, "SHAPE", [1.0] * 132)[n - 1]
+    enemies = ordinary_enemies(k, slot, f) if slot <= 9 else boss_enemies(k, slot, f, shape)
     return dict(stage=n, chapter=k, slot=slot, enemies=enemies, factor=f,
                 stone=stone_of(k, slot), stonePercent=stone_percent(slot),
                 times={10: BOSS_DAILY, 11: HERO_DAILY}.get(slot, ORDINARY_DAILY),
