@@ -6,6 +6,8 @@
 // with the hub also at 1024 x 768 and 2560 x 1080.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -159,6 +161,61 @@ void drawScreen(benchmark::State& state, Screen s, int width, int height) {
   state.counters["px_copied"] = st.copiedPixels;
   state.counters["px_redrawn"] = st.redrawnPixels;
 }
+
+// The dearest frame of a popup's pop-in over the built hub (the popup grows from nothing, so
+// most frames redraw much of the window), drawn over the last frame as a window would.
+void popupOpening(benchmark::State& state, Screen s) {
+  if (!game().ok) {
+    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
+    return;
+  }
+  TestDriver driver({1366, 768});
+  sdl::OffscreenRenderer off(1366, 768);
+  if (!off.ok()) {
+    state.SkipWithError(off.error().c_str());
+    return;
+  }
+  RefPtr<Scene> scene = open(Screen::kHubBuilt, driver);
+  auto* hub = dynamic_cast<MainMenu*>(scene->getChildren().front().get());
+  off.render(driver.director());
+  const int frames = static_cast<int>(ViewPopupHelper::kPopupTime * 60) + 2;
+  double sum = 0;
+  int counted = 0;
+  for (auto _ : state) {
+    RefPtr<BuildingMenu> popup;
+    if (s == Screen::kCastle)
+      popup = CastleMenu::create();
+    else
+      popup = FlagMenu::create();
+    ViewPopupHelper::popupShow(popup->getUILayer());
+    hub->addChild(popup);
+    double worst = 0;
+    for (int f = 0; f < frames; ++f) {
+      auto t0 = std::chrono::steady_clock::now();
+      driver.stepFrames(1);
+      off.render(driver.director());
+      double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      worst = std::max(worst, dt);
+      sum += dt;
+      ++counted;
+    }
+    state.SetIterationTime(worst);
+    popup->removeFromParentAndCleanup(true);
+    driver.stepFrames(1);
+    off.render(driver.director());
+  }
+  state.counters["mean_frame_ms"] = counted ? sum / counted * 1000 : 0;
+  sdl::OffscreenRenderer fresh(off.width(), off.height());
+  fresh.render(driver.director());
+  if (size_t n = off.differingPixels(fresh))
+    state.SkipWithError((std::to_string(n) + " pixels differ from a whole frame").c_str());
+}
+
+void BM_CastleOpening(benchmark::State& st) { popupOpening(st, Screen::kCastle); }
+void BM_FlagOpening(benchmark::State& st) { popupOpening(st, Screen::kFlag); }
+
+BENCHMARK(BM_CastleOpening)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FlagOpening)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_HubFresh(benchmark::State& st) { drawScreen(st, Screen::kHubFresh, 1366, 768); }
 void BM_HubBuilt(benchmark::State& st) { drawScreen(st, Screen::kHubBuilt, 1366, 768); }

@@ -30,6 +30,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) : width_(width), hei
   renderer_ = std::make_unique<SdlRenderer>(sdl_);
   // Only this renderer draws into the surface, which keeps its pixels between frames.
   renderer_->setKeepsFrame(true);
+  renderer_->setDirectTarget(surface_);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
@@ -58,6 +59,10 @@ void OffscreenRenderer::render(Director& director) {
 
 void OffscreenRenderer::redrawAll() {
   if (renderer_) renderer_->redrawAll();
+}
+
+void OffscreenRenderer::setDirectFills(bool on) {
+  if (renderer_) renderer_->setDirectTarget(on ? surface_ : nullptr);
 }
 
 size_t OffscreenRenderer::differingPixels(const OffscreenRenderer& other) const {

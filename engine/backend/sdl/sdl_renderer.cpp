@@ -335,6 +335,13 @@ void SdlRenderer::beginFrame(Color4B clear) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void SdlRenderer::setDirectTarget(SDL_Surface* surface) {
+  direct_ = surface && software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                    !SDL_MUSTLOCK(surface)
+                ? surface
+                : nullptr;
+}
+
 void SdlRenderer::setKeepsFrame(bool keeps) {
   keepsFrame_ = keeps && software_;
   lastKept_ = false;
@@ -747,6 +754,7 @@ void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
   int x1 = static_cast<int>(std::lround(dst.x + dst.w));
   int y1 = static_cast<int>(std::lround(dst.y + dst.h));
   if (x1 <= x0 || y1 <= y0) return;
+  if (fillDirect({x0, y0, x1 - x0, y1 - y0}, col)) return;
   // SDL's fill pays a large cost per row, so narrow fills are copied from a tile of the colour
   // instead; wide ones fill (opaque ones without blending, which costs more than the fill).
   SDL_Texture* tile = x1 - x0 < 256 || col.a != 255 ? fillTile(col) : nullptr;
@@ -766,6 +774,42 @@ void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
       stats_.copiedPixels += clippedArea(to);
     }
   }
+}
+
+bool SdlRenderer::fillDirect(const SDL_Rect& r, SDL_Color col) {
+  if (!direct_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+  SDL_Rect bounds{0, 0, direct_->w, direct_->h}, shown;
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
+  }
+  if (!SDL_IntersectRect(&r, &bounds, &shown) || col.a == 0) return true;
+  // What SDL has queued lies below this fill.
+  SDL_RenderFlush(renderer_);
+  stats_.filledPixels += static_cast<double>(shown.w) * shown.h;
+  auto* base = static_cast<Uint8*>(direct_->pixels) + shown.y * direct_->pitch +
+               static_cast<ptrdiff_t>(shown.x) * 4;
+  const auto w = static_cast<size_t>(shown.w);
+  const Uint32 a = col.a;
+  if (a == 255) {
+    const Uint32 argb = 0xFF000000u | (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
+    for (int y = 0; y < shown.h; ++y, base += direct_->pitch)
+      std::fill_n(reinterpret_cast<Uint32*>(base), w, argb);
+    return true;
+  }
+  // Each channel, alpha too, as the source's share plus the destination's, each in 256ths.
+  const Uint32 keep = 255 - a;
+  const Uint32 sa = 255 * a >> 8, sr = col.r * a >> 8, sg = col.g * a >> 8, sb = col.b * a >> 8;
+  for (int y = 0; y < shown.h; ++y, base += direct_->pitch) {
+    auto* row = reinterpret_cast<Uint32*>(base);
+    for (size_t x = 0; x < w; ++x) {
+      const Uint32 d = row[x];
+      row[x] = (sa + ((d >> 24) * keep >> 8)) << 24 | (sr + ((d >> 16 & 0xFF) * keep >> 8)) << 16 |
+               (sg + ((d >> 8 & 0xFF) * keep >> 8)) << 8 | (sb + ((d & 0xFF) * keep >> 8));
+    }
+  }
+  return true;
 }
 
 SDL_Texture* SdlRenderer::fillTile(SDL_Color col) {

@@ -66,6 +66,10 @@ class SdlRenderer : public Renderer {
   void setKeepsFrame(bool keeps);
   // Draws the next frame whole (after the target's pixels were changed from outside).
   void redrawAll() { lastKept_ = false; }
+  // The software renderer's own target surface (32-bit ARGB, unlocked): fills are written into
+  // its pixels directly, since SDL's software fills and blended copies cost several times more
+  // (a blended pixel about 2 ns, an opaque rectangle a large cost per row). Ignored otherwise.
+  void setDirectTarget(SDL_Surface* surface);
 
   using Stats = RenderStats;
   const Stats& lastFrameStats() const { return lastStats_; }
@@ -140,6 +144,9 @@ class SdlRenderer : public Renderer {
   static bool upright(const SDL_Vertex* quad);
   void blit(SDL_Texture* texture, const SDL_Vertex* quad);
   void fill(const SDL_FRect& dst, SDL_Color color);
+  // Writes the fill into the direct target, blended as SDL blends a copy of a picture of that
+  // colour (so the pixels match those of the copies they replace); false when it cannot.
+  bool fillDirect(const SDL_Rect& r, SDL_Color color);
   // The pixels of `r` inside the clip rectangle in force (for the statistics).
   double clippedArea(const SDL_Rect& r) const;
   SDL_Texture* fillTile(SDL_Color color);
@@ -171,6 +178,7 @@ class SdlRenderer : public Renderer {
   int outWidth_ = 1024, outHeight_ = 768;
   float scale_ = 1;
   bool software_ = false;
+  SDL_Surface* direct_ = nullptr;
   BatchList screen_;
   // The last frame's queue and clear colour, for the next frame's comparison.
   bool keepsFrame_ = false;

@@ -816,3 +816,57 @@ TEST_F(Offscreen, AWholeFrameOverAnotherLeavesNothingOfIt) {
     EXPECT_FALSE(c.r == 255 && c.g == 0 && c.b == 255) << x << "," << y << " kept the old frame";
   }
 }
+
+// Fills written straight into the surface's pixels must give exactly the pixels SDL's own fills
+// and copies give: translucent fills of many alphas and sizes, at fractional edges, partly off
+// the window, under a scissor clip, over a noisy picture and over and under text that SDL
+// draws, so the order of SDL's draws and the direct writes counts too.
+TEST_F(Offscreen, DirectFillsDrawWhatSdlDraws) {
+  RefPtr<Scene> scene = start(512, 384);
+  std::vector<uint32_t> noise(512 * 384);
+  uint32_t seed = 12345;
+  for (auto& p : noise) p = seed = seed * 1664525u + 1013904223u;
+  ASSERT_TRUE(sdl::writePng(dir_.file("noise.png"), 512, 384, noise));
+  auto picture = Sprite::create("noise.png");
+  picture->setAnchorPoint({0, 0});
+  picture->setScale(2);
+  scene->addChild(picture);
+  auto text = [&](const char* words, float y, uint8_t opacity) {
+    auto t = RefPtr<TextNode>(new TextNode);
+    t->text = words;
+    t->style.size = 40;
+    t->style.color = {250, 240, 10};
+    t->setContentSize({700, 80});
+    t->setPosition(30, y);
+    t->setOpacity(opacity);
+    scene->addChild(t);
+  };
+  text("龙骨 fills", 600, 255);
+  auto add = [](Node* parent, Color4B colour, float x, float y, float w, float h) {
+    auto layer = ColorLayer::create(colour, w, h);
+    layer->setPosition(x, y);
+    parent->addChild(layer);
+  };
+  float x = -20.5f;
+  for (uint8_t alpha : {1, 37, 128, 200, 254, 255}) {
+    for (float w : {5.25f, 40.5f, 300.7f, 700.f}) {
+      add(scene.get(), {200, 90, 30, alpha}, x, 40.5f + w / 3, w, 90.25f);
+      x += 17.75f;
+    }
+  }
+  add(scene.get(), {20, 40, 220, 140}, 100, 560, 400, 160);  // over the text
+  auto clip = ClippingNode::create(ColorLayer::create(kWhite, 250, 200));
+  clip->setPosition(600.5f, 300.5f);
+  add(clip.get(), {10, 250, 120, 99}, -100, -50, 500, 400);
+  add(clip.get(), {90, 10, 250, 255}, 50, 50, 50, 50);
+  scene->addChild(clip);
+  text("再来", 560, 180);  // over the fill
+  render();
+
+  OffscreenRenderer plain(512, 384);
+  plain.setDirectFills(false);
+  plain.render(driver_->director());
+  EXPECT_EQ(off_->differingPixels(plain), 0u);
+  // The direct one copied only the picture and the glyphs, no tiles of a fill's colour.
+  EXPECT_LT(off_->lastFrameStats().copiedPixels, plain.lastFrameStats().copiedPixels);
+}
