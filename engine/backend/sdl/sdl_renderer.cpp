@@ -704,12 +704,12 @@ void SdlRenderer::submit(const BatchList& list, const SDL_Rect* region, QuadPosi
             qb.y1 < static_cast<float>(clip->y) || qb.y0 > static_cast<float>(clip->y + clip->h);
       }
       if (!hidden && !upright(c)) continue;
-      if (q > run) geometry(b.texture, &b.vertices[run * 4], q - run);
+      if (q > run) triangles(b.texture, &b.vertices[run * 4], q - run);
       run = q + 1;
       if (hidden) continue;
       blit(b.texture, c);
     }
-    if (quads > run) geometry(b.texture, &b.vertices[run * 4], quads - run);
+    if (quads > run) triangles(b.texture, &b.vertices[run * 4], quads - run);
   }
 }
 
@@ -776,40 +776,117 @@ void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
   }
 }
 
-bool SdlRenderer::fillDirect(const SDL_Rect& r, SDL_Color col) {
+namespace {
+
+// One colour over a row of pixels, blended as SDL blends a copy of a picture of that colour:
+// each channel, alpha too, the source's share plus the destination's, each in 256ths.
+class Span {
+ public:
+  explicit Span(SDL_Color c)
+      : opaque_(c.a == 255),
+        argb_(0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b),
+        keep_(255u - c.a),
+        sa_(255u * c.a >> 8),
+        sr_(Uint32{c.r} * c.a >> 8),
+        sg_(Uint32{c.g} * c.a >> 8),
+        sb_(Uint32{c.b} * c.a >> 8) {}
+  void operator()(Uint32* row, size_t n) const {
+    if (opaque_) {
+      std::fill_n(row, n, argb_);
+      return;
+    }
+    for (size_t x = 0; x < n; ++x) {
+      const Uint32 d = row[x];
+      row[x] = (sa_ + ((d >> 24) * keep_ >> 8)) << 24 |
+               (sr_ + ((d >> 16 & 0xFF) * keep_ >> 8)) << 16 |
+               (sg_ + ((d >> 8 & 0xFF) * keep_ >> 8)) << 8 | (sb_ + ((d & 0xFF) * keep_ >> 8));
+    }
+  }
+
+ private:
+  bool opaque_;
+  Uint32 argb_, keep_, sa_, sr_, sg_, sb_;
+};
+
+}  // namespace
+
+bool SdlRenderer::directBounds(SDL_Rect& bounds) {
   if (!direct_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
-  SDL_Rect bounds{0, 0, direct_->w, direct_->h}, shown;
+  bounds = {0, 0, direct_->w, direct_->h};
   if (SDL_RenderIsClipEnabled(renderer_)) {
     SDL_Rect clip;
     SDL_RenderGetClipRect(renderer_, &clip);
-    if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
+    if (!SDL_IntersectRect(&bounds, &clip, &bounds)) bounds = {0, 0, 0, 0};
   }
-  if (!SDL_IntersectRect(&r, &bounds, &shown) || col.a == 0) return true;
-  // What SDL has queued lies below this fill.
+  // What SDL has queued lies below what is written now.
   SDL_RenderFlush(renderer_);
+  return true;
+}
+
+bool SdlRenderer::fillDirect(const SDL_Rect& r, SDL_Color col) {
+  SDL_Rect bounds, shown;
+  if (!directBounds(bounds)) return false;
+  if (col.a == 0 || !SDL_IntersectRect(&r, &bounds, &shown)) return true;
   stats_.filledPixels += static_cast<double>(shown.w) * shown.h;
   auto* base = static_cast<Uint8*>(direct_->pixels) + shown.y * direct_->pitch +
                static_cast<ptrdiff_t>(shown.x) * 4;
-  const auto w = static_cast<size_t>(shown.w);
-  const Uint32 a = col.a;
-  if (a == 255) {
-    const Uint32 argb = 0xFF000000u | (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
-    for (int y = 0; y < shown.h; ++y, base += direct_->pitch)
-      std::fill_n(reinterpret_cast<Uint32*>(base), w, argb);
-    return true;
+  const Span span(col);
+  for (int y = 0; y < shown.h; ++y, base += direct_->pitch)
+    span(reinterpret_cast<Uint32*>(base), static_cast<size_t>(shown.w));
+  return true;
+}
+
+bool SdlRenderer::fillQuadDirect(const SDL_Vertex* c) {
+  const SDL_Color col = c[0].color;
+  for (int k = 1; k < 4; ++k)
+    if (!sameColour(c[k].color, col)) return false;  // shaded: SDL interpolates it
+  SDL_Rect bounds;
+  if (!directBounds(bounds)) return false;
+  ++stats_.drawCalls;
+  if (col.a == 0 || bounds.w <= 0 || bounds.h <= 0) return true;
+  float top = c[0].position.y, bottom = top;
+  for (int k = 1; k < 4; ++k) {
+    top = std::min(top, c[k].position.y);
+    bottom = std::max(bottom, c[k].position.y);
   }
-  // Each channel, alpha too, as the source's share plus the destination's, each in 256ths.
-  const Uint32 keep = 255 - a;
-  const Uint32 sa = 255 * a >> 8, sr = col.r * a >> 8, sg = col.g * a >> 8, sb = col.b * a >> 8;
-  for (int y = 0; y < shown.h; ++y, base += direct_->pitch) {
-    auto* row = reinterpret_cast<Uint32*>(base);
-    for (size_t x = 0; x < w; ++x) {
-      const Uint32 d = row[x];
-      row[x] = (sa + ((d >> 24) * keep >> 8)) << 24 | (sr + ((d >> 16 & 0xFF) * keep >> 8)) << 16 |
-               (sg + ((d >> 8 & 0xFF) * keep >> 8)) << 8 | (sb + ((d & 0xFF) * keep >> 8));
+  if (!(top <= bottom)) return true;  // not a number
+  // The pixels whose centres lie inside the outline, row by row: a crossing at x takes the
+  // pixels from the first centre at or right of it, so quads that share an edge share no pixel.
+  const int y0 = std::max(bounds.y, static_cast<int>(std::ceil(top - 0.5f)));
+  const int y1 = std::min(bounds.y + bounds.h, static_cast<int>(std::ceil(bottom - 0.5f)));
+  const Span span(col);
+  for (int y = y0; y < y1; ++y) {
+    const float yc = static_cast<float>(y) + 0.5f;
+    float xs[4];
+    int n = 0;
+    for (int k = 0; k < 4; ++k) {
+      const SDL_FPoint& p = c[k].position;
+      const SDL_FPoint& q = c[(k + 1) % 4].position;
+      // Each edge holds its upper end and not its lower one, so a corner counts once.
+      if ((p.y <= yc) == (q.y <= yc)) continue;
+      xs[n++] = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+    }
+    std::sort(xs, xs + n);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(direct_->pixels) + y * direct_->pitch);
+    for (int i = 0; i + 1 < n; i += 2) {
+      const int from = std::max(bounds.x, static_cast<int>(std::ceil(xs[i] - 0.5f)));
+      const int to = std::min(bounds.x + bounds.w, static_cast<int>(std::ceil(xs[i + 1] - 0.5f)));
+      if (to <= from) continue;
+      span(row + from, static_cast<size_t>(to - from));
+      stats_.filledPixels += to - from;
     }
   }
   return true;
+}
+
+void SdlRenderer::triangles(SDL_Texture* texture, const SDL_Vertex* v, size_t quads) {
+  if (texture || !direct_) {
+    geometry(texture, v, quads);
+    return;
+  }
+  for (size_t q = 0; q < quads; ++q)
+    if (!fillQuadDirect(v + q * 4)) geometry(nullptr, v + q * 4, 1);
 }
 
 SDL_Texture* SdlRenderer::fillTile(SDL_Color col) {

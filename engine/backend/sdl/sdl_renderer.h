@@ -147,6 +147,14 @@ class SdlRenderer : public Renderer {
   // Writes the fill into the direct target, blended as SDL blends a copy of a picture of that
   // colour (so the pixels match those of the copies they replace); false when it cannot.
   bool fillDirect(const SDL_Rect& r, SDL_Color color);
+  // A quad of one colour written into the direct target (the pixels whose centres it holds),
+  // since SDL's software triangles cost some 3 to 4 ns a pixel; false when it cannot.
+  bool fillQuadDirect(const SDL_Vertex* quad);
+  // Quads that are no rectangles: written directly when they can be, else as SDL geometry.
+  void triangles(SDL_Texture* texture, const SDL_Vertex* v, size_t quads);
+  // The direct target's pixels that may be written now (inside the clip in force), with SDL's
+  // queued draws run first; false when there is no direct target in use.
+  bool directBounds(SDL_Rect& bounds);
   // The pixels of `r` inside the clip rectangle in force (for the statistics).
   double clippedArea(const SDL_Rect& r) const;
   SDL_Texture* fillTile(SDL_Color color);

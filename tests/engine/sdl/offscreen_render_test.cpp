@@ -870,3 +870,63 @@ TEST_F(Offscreen, DirectFillsDrawWhatSdlDraws) {
   // The direct one copied only the picture and the glyphs, no tiles of a fill's colour.
   EXPECT_LT(off_->lastFrameStats().copiedPixels, plain.lastFrameStats().copiedPixels);
 }
+
+// Turned fills are written directly too, as the pixels whose centres they hold: against SDL's
+// triangles they differ only along their outlines (where either may take a pixel), and two
+// translucent fills that share an edge neither overlap nor leave a gap along it.
+TEST_F(Offscreen, TurnedFillsDifferFromSdlOnlyAlongTheirOutlines) {
+  RefPtr<Scene> scene = start(512, 384);
+  scene->removeAllChildren();
+  scene->addChild(ColorLayer::create({40, 90, 140, 255}));
+  struct Turned {
+    float x, y, w, h, degrees;
+    Color4B colour;
+  };
+  const Turned turned[] = {{200, 200, 180, 120, 30, {250, 200, 20, 255}},
+                           {600, 300, 90, 300, -61, {10, 250, 90, 130}},
+                           {300, 520, 40, 40, 45, {255, 255, 255, 77}},
+                           {900, 600, 300, 90, 10, {200, 30, 30, 200}}};
+  float outline = 0;
+  for (const Turned& t : turned) {
+    auto layer = ColorLayer::create(t.colour, t.w, t.h);
+    layer->setPosition(t.x, t.y);
+    layer->setRotation(t.degrees);
+    scene->addChild(layer);
+    outline += 2 * (t.w + t.h) / 2;  // design points are half pixels here
+  }
+  render();
+  OffscreenRenderer plain(512, 384);
+  plain.setDirectFills(false);
+  plain.render(driver_->director());
+  const size_t differ = off_->differingPixels(plain);
+  EXPECT_LT(static_cast<float>(differ), outline) << "of " << outline << " outline pixels";
+  for (const Turned& t : turned) {  // well inside each fill
+    const float rad = t.degrees * 3.14159265f / 180, cx = t.w / 2, cy = t.h / 2;
+    const Vec2 centre{t.x + cx * std::cos(rad) + cy * std::sin(rad),
+                      t.y - cx * std::sin(rad) + cy * std::cos(rad)};
+    EXPECT_EQ(str(off_->pixelAtPoint(centre)), str(plain.pixelAtPoint(centre)));
+    EXPECT_NE(str(off_->pixelAtPoint(centre)), str(Color4B{40, 90, 140, 255})) << t.degrees;
+  }
+
+  // Two translucent squares turned alike, the second against the first's right edge.
+  scene->removeAllChildren();
+  scene->addChild(ColorLayer::create({0, 0, 0, 255}));
+  const float rad = 20 * 3.14159265f / 180;
+  for (int i = 0; i < 2; ++i) {
+    auto square = ColorLayer::create({255, 255, 255, 128}, 200, 200);
+    square->setPosition(300 + 200 * i * std::cos(rad), 200 - 200 * i * std::sin(rad));
+    square->setRotation(20);
+    scene->addChild(square);
+  }
+  render();
+  const Color4B once = at(300 + 100 * std::cos(rad) + 100 * std::sin(rad),
+                          200 - 100 * std::sin(rad) + 100 * std::cos(rad));
+  ASSERT_GT(once.r, 100);
+  ASSERT_LT(once.r, 160);
+  for (float along = 10; along < 190; along += 2.5f) {  // the shared edge, from its foot up
+    const Vec2 p{300 + 200 * std::cos(rad) + along * std::sin(rad),
+                 200 - 200 * std::sin(rad) + along * std::cos(rad)};
+    for (float dx = -1.5f; dx <= 1.5f; dx += 0.5f)
+      EXPECT_EQ(str(at(p.x + dx, p.y)), str(once)) << along << " " << dx;
+  }
+}
