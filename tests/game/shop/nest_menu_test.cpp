@@ -183,6 +183,18 @@ TEST_F(NestMenuTest, AnEmptyPoolRefusesTheRedrawWithALogLineAndPaysNothing) {
   EXPECT_EQ(TimerHelper::nestRecoverTime(), 0);  // the free redraw is kept for later
   EXPECT_FALSE(TimerHelper::isNestRecoverTime());
   EXPECT_EQ(NestMenu::randomCreatureCategory(), -1);
+
+  // Unlocking a lair draws its creature too: refused alike, the diamonds and the lairs kept.
+  log.lines.clear();
+  ASSERT_TRUE(driver->tapWidget("lock_Button2"));
+  driver->stepSeconds(0.6);
+  EXPECT_EQ(dialogText(), "是否使用15彩钻解锁巢穴？");
+  confirmDialog();
+  EXPECT_EQ(driver->storeInt("cash"), 50);
+  EXPECT_EQ(driver->storeInt("nestOpenBox"), 1);
+  EXPECT_EQ(profile()->nestCreature, "0_");
+  EXPECT_TRUE(log.contains("star1"));
+  EXPECT_TRUE(driver->widgetShown("lock_Button2"));
 }
 
 TEST_F(NestMenuTest, TooLittleGoldForACreature) {
