@@ -672,6 +672,31 @@ QuadPosition SdlRenderer::coverOf(const SDL_Rect& r) const {
 }
 
 void SdlRenderer::submit(const BatchList& list, const SDL_Rect* region, QuadPosition from) {
+  // The opaque fills of a frame drawn into the direct target, each with its place in the
+  // order: the fills before one leave out the pixels it will overwrite.
+  firstOf_.assign(list.count + 1, 0);
+  for (size_t i = 0; i < list.count; ++i)
+    firstOf_[i + 1] = firstOf_[i] + list.items[i].vertices.size() / 4;
+  covers_.clear();
+  trimming_ = software_ && direct_ && &list == &screen_;
+  for (size_t i = 0; trimming_ && i < list.count; ++i) {
+    const Batch& b = list.items[i];
+    if (b.texture || (b.clip && (b.clip->w <= 0 || b.clip->h <= 0))) continue;
+    for (size_t q = 0; q + 3 < b.vertices.size(); q += 4) {
+      const SDL_Vertex* c = &b.vertices[q];
+      if (c[0].color.a != 255 || !upright(c)) continue;
+      // The pixels fill() writes for this quad.
+      const float fx0 = std::min(c[0].position.x, c[2].position.x);
+      const float fy0 = std::min(c[0].position.y, c[2].position.y);
+      const float fx1 = std::max(c[0].position.x, c[2].position.x);
+      const float fy1 = std::max(c[0].position.y, c[2].position.y);
+      const int x0 = static_cast<int>(std::lround(fx0)), y0 = static_cast<int>(std::lround(fy0));
+      SDL_Rect r{x0, y0, static_cast<int>(std::lround(fx0 + (fx1 - fx0))) - x0,
+                 static_cast<int>(std::lround(fy0 + (fy1 - fy0))) - y0};
+      if (b.clip && !SDL_IntersectRect(&r, &*b.clip, &r)) continue;
+      if (r.w >= 32 && r.h >= 32) covers_.push_back({r, firstOf_[i] + q / 4});
+    }
+  }
   for (size_t i = from.batch; i < list.count; ++i) {
     const Batch& b = list.items[i];
     if (b.vertices.empty()) continue;
@@ -707,10 +732,12 @@ void SdlRenderer::submit(const BatchList& list, const SDL_Rect* region, QuadPosi
       if (q > run) triangles(b.texture, &b.vertices[run * 4], q - run);
       run = q + 1;
       if (hidden) continue;
+      ordinal_ = firstOf_[i] + q;
       blit(b.texture, c);
     }
     if (quads > run) triangles(b.texture, &b.vertices[run * 4], quads - run);
   }
+  trimming_ = false;
 }
 
 void SdlRenderer::geometry(SDL_Texture* texture, const SDL_Vertex* v, size_t quads) {
@@ -754,14 +781,47 @@ void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
   int x1 = static_cast<int>(std::lround(dst.x + dst.w));
   int y1 = static_cast<int>(std::lround(dst.y + dst.h));
   if (x1 <= x0 || y1 <= y0) return;
-  if (fillDirect({x0, y0, x1 - x0, y1 - y0}, col)) return;
+  const SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
+  // Only large fills are worth cutting up.
+  if (!trimming_ || static_cast<long>(whole.w) * whole.h < 65536) {
+    if (!fillDirect(whole, col)) fillThroughSdl(whole, col);
+    return;
+  }
+  // The pixels a later opaque fill overwrites are left out.
+  constexpr size_t kMaxPieces = 8;
+  pieces_.assign(1, whole);
+  for (const Cover& cover : covers_) {
+    if (cover.at <= ordinal_) continue;
+    next_.clear();
+    for (const SDL_Rect& r : pieces_) {
+      SDL_Rect cut;
+      if (!SDL_IntersectRect(&r, &cover.rect, &cut)) {
+        next_.push_back(r);
+        continue;
+      }
+      if (cut.y > r.y) next_.push_back({r.x, r.y, r.w, cut.y - r.y});
+      if (cut.y + cut.h < r.y + r.h)
+        next_.push_back({r.x, cut.y + cut.h, r.w, r.y + r.h - cut.y - cut.h});
+      if (cut.x > r.x) next_.push_back({r.x, cut.y, cut.x - r.x, cut.h});
+      if (cut.x + cut.w < r.x + r.w)
+        next_.push_back({cut.x + cut.w, cut.y, r.x + r.w - cut.x - cut.w, cut.h});
+    }
+    if (next_.size() > kMaxPieces) break;  // a fill in many pieces: the rest is drawn
+    pieces_.swap(next_);
+    if (pieces_.empty()) return;
+  }
+  for (const SDL_Rect& r : pieces_)
+    if (!fillDirect(r, col)) fillThroughSdl(r, col);
+}
+
+void SdlRenderer::fillThroughSdl(const SDL_Rect& r, SDL_Color col) {
+  const int x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
   // SDL's fill pays a large cost per row, so narrow fills are copied from a tile of the colour
   // instead; wide ones fill (opaque ones without blending, which costs more than the fill).
   SDL_Texture* tile = x1 - x0 < 256 || col.a != 255 ? fillTile(col) : nullptr;
   if (!tile) {
     SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderFillRect(renderer_, &r);
     stats_.filledPixels += clippedArea(r);
     return;

@@ -144,6 +144,7 @@ class SdlRenderer : public Renderer {
   static bool upright(const SDL_Vertex* quad);
   void blit(SDL_Texture* texture, const SDL_Vertex* quad);
   void fill(const SDL_FRect& dst, SDL_Color color);
+  void fillThroughSdl(const SDL_Rect& r, SDL_Color color);
   // Writes the fill into the direct target, blended as SDL blends a copy of a picture of that
   // colour (so the pixels match those of the copies they replace); false when it cannot.
   bool fillDirect(const SDL_Rect& r, SDL_Color color);
@@ -187,6 +188,17 @@ class SdlRenderer : public Renderer {
   float scale_ = 1;
   bool software_ = false;
   SDL_Surface* direct_ = nullptr;
+  // While a frame is submitted to the direct target: its opaque fills (pixels and place in the
+  // order, from the first quad), the place of the quad being drawn, and scratch pieces.
+  struct Cover {
+    SDL_Rect rect;
+    size_t at;
+  };
+  bool trimming_ = false;
+  std::vector<Cover> covers_;
+  std::vector<size_t> firstOf_;
+  size_t ordinal_ = 0;
+  std::vector<SDL_Rect> pieces_, next_;
   BatchList screen_;
   // The last frame's queue and clear colour, for the next frame's comparison.
   bool keepsFrame_ = false;

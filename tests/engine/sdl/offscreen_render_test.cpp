@@ -861,14 +861,26 @@ TEST_F(Offscreen, DirectFillsDrawWhatSdlDraws) {
   add(clip.get(), {90, 10, 250, 255}, 50, 50, 50, 50);
   scene->addChild(clip);
   text("再来", 560, 180);  // over the fill
+  // A large translucent fill under later opaque ones, one of them clipped: what they overwrite
+  // is left out of it.
+  add(scene.get(), {250, 250, 250, 90}, 150.5f, 100.5f, 800, 500);
+  add(scene.get(), {60, 60, 60, 255}, 700.25f, 400.75f, 300, 300);
+  auto clipCover = ClippingNode::create(ColorLayer::create(kWhite, 200, 150));
+  clipCover->setPosition(100.5f, 50.5f);
+  add(clipCover.get(), {200, 0, 200, 255}, -40, -40, 400, 400);
+  scene->addChild(clipCover);
   render();
 
   OffscreenRenderer plain(512, 384);
   plain.setDirectFills(false);
   plain.render(driver_->director());
   EXPECT_EQ(off_->differingPixels(plain), 0u);
-  // The direct one copied only the picture and the glyphs, no tiles of a fill's colour.
-  EXPECT_LT(off_->lastFrameStats().copiedPixels, plain.lastFrameStats().copiedPixels);
+  // The direct one copied only the picture and the glyphs, no tiles of a fill's colour, and
+  // wrote fewer pixels in all.
+  const sdl::RenderStats& direct = off_->lastFrameStats();
+  const sdl::RenderStats& sdl = plain.lastFrameStats();
+  EXPECT_LT(direct.copiedPixels, sdl.copiedPixels);
+  EXPECT_LT(direct.copiedPixels + direct.filledPixels, sdl.copiedPixels + sdl.filledPixels);
 }
 
 // Turned fills are written directly too, as the pixels whose centres they hold: against SDL's
