@@ -64,6 +64,10 @@ class GlyphAtlas {
   TextLayout layout(const std::string& fontName, int pixelSize, const std::string& text,
                     int maxWidth);
 
+  // A software renderer's pages keep a copy of their pixels (kPageSize a row) for copies made
+  // without SDL; null for any other texture, or when the renderer draws on the GPU.
+  const Uint32* pagePixels(const SDL_Texture* page) const;
+
   size_t glyphCount() const { return glyphs_.size(); }
   size_t pageCount() const { return pages_.size(); }
 
@@ -88,12 +92,14 @@ class GlyphAtlas {
   struct Page {
     SDL_Texture* texture = nullptr;
     int shelfY = 0, shelfHeight = 0, cursorX = 0;
+    std::vector<Uint32> pixels;  // the copy, when kept
   };
   int fontId(const std::string& file);
   TTF_Font* fontById(int id, int pixelSize);
   bool place(int w, int h, Page*& page, SDL_Rect& at);
 
   SDL_Renderer* renderer_;
+  bool keepsPixels_ = false;
   std::map<std::string, int> fontIds_;
   std::vector<std::string> fontFiles_;
   std::map<std::pair<int, int>, TTF_Font*> fonts_;

@@ -740,7 +740,18 @@ void SdlRenderer::submit(const BatchList& list, const SDL_Rect* region, QuadPosi
   trimming_ = false;
 }
 
+void SdlRenderer::setModulation(SDL_Texture* texture, SDL_Color col) {
+  // A software copy whose modulation changes rebuilds its blit setup, so the texture keeps
+  // the last one until another is needed.
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  if (r != col.r || g != col.g || b != col.b) SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+  if (a != col.a) SDL_SetTextureAlphaMod(texture, col.a);
+}
+
 void SdlRenderer::geometry(SDL_Texture* texture, const SDL_Vertex* v, size_t quads) {
+  if (texture) setModulation(texture, {255, 255, 255, 255});  // the vertices carry the colour
   if (!texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (SDL_RenderGeometry(renderer_, texture, v, static_cast<int>(quads * 4), quadIndices(quads),
                          static_cast<int>(quads * 6)) != 0) {
@@ -991,8 +1002,8 @@ void SdlRenderer::blit(SDL_Texture* texture, const SDL_Vertex* c) {
   int flip = SDL_FLIP_NONE;
   if ((p2.x - p0.x) * (u2.x - u0.x) < 0) flip |= SDL_FLIP_HORIZONTAL;
   if ((p2.y - p0.y) * (u2.y - u0.y) < 0) flip |= SDL_FLIP_VERTICAL;
-  SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
-  SDL_SetTextureAlphaMod(texture, col.a);
+  if (flip == SDL_FLIP_NONE && copyDirect(texture, src, dst, col)) return;
+  setModulation(texture, col);
   // The plain copy is the fast one; mirroring goes through the general path.
   stats_.copiedPixels += clippedArea({static_cast<int>(dst.x), static_cast<int>(dst.y),
                                       static_cast<int>(dst.w), static_cast<int>(dst.h)});
@@ -1002,8 +1013,66 @@ void SdlRenderer::blit(SDL_Texture* texture, const SDL_Vertex* c) {
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
   }
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
+}
+
+bool SdlRenderer::copyDirect(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                             SDL_Color mod) {
+  if (!direct_) return false;
+  const Uint32* page = glyphs_.pagePixels(texture);
+  if (!page) return false;
+  // Unscaled and on whole pixels only (laid-out text is snapped so): SDL places and samples
+  // any other copy its own way.
+  const int dx = static_cast<int>(std::lround(dst.x)), dy = static_cast<int>(std::lround(dst.y));
+  if (std::fabs(dst.x - static_cast<float>(dx)) > 1e-3f ||
+      std::fabs(dst.y - static_cast<float>(dy)) > 1e-3f ||
+      std::fabs(dst.w - static_cast<float>(src.w)) > 1e-3f ||
+      std::fabs(dst.h - static_cast<float>(src.h)) > 1e-3f)
+    return false;
+  SDL_Rect bounds, shown;
+  if (!directBounds(bounds)) return false;
+  const SDL_Rect to{dx, dy, src.w, src.h};
+  if (mod.a == 0 || !SDL_IntersectRect(&to, &bounds, &shown)) return true;
+  stats_.copiedPixels += static_cast<double>(shown.w) * shown.h;
+  constexpr int kPitch = GlyphAtlas::kPageSize;
+  // Blended as SDL blends a copy: in 256ths with the picture's own colours and alpha, in
+  // 255ths when a tint or an opacity below full modulates them.
+  const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  for (int y = 0; y < shown.h; ++y) {
+    const Uint32* from =
+        page + static_cast<ptrdiff_t>(src.y + shown.y - dy + y) * kPitch + (src.x + shown.x - dx);
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(direct_->pixels) +
+                                          (shown.y + y) * direct_->pitch) +
+                shown.x;
+    for (int x = 0; x < shown.w; ++x) {
+      const Uint32 s = from[x];
+      Uint32 sa = s >> 24;
+      if (plain) {
+        if (sa == 0) continue;
+        if (sa == 255) {
+          row[x] = s;
+          continue;
+        }
+        const Uint32 d = row[x], keep = 255 - sa;
+        row[x] = (((255 * sa) >> 8) + (((d >> 24) * keep) >> 8)) << 24 |
+                 ((((s >> 16 & 0xFF) * sa) >> 8) + (((d >> 16 & 0xFF) * keep) >> 8)) << 16 |
+                 ((((s >> 8 & 0xFF) * sa) >> 8) + (((d >> 8 & 0xFF) * keep) >> 8)) << 8 |
+                 ((((s & 0xFF) * sa) >> 8) + (((d & 0xFF) * keep) >> 8));
+        continue;
+      }
+      if (mod.a != 255) sa = sa * mod.a / 255;
+      Uint32 sr = (s >> 16 & 0xFF) * mod.r / 255, sg = (s >> 8 & 0xFF) * mod.g / 255,
+             sb = (s & 0xFF) * mod.b / 255;
+      if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+      }
+      const Uint32 d = row[x], keep = 255 - sa;
+      row[x] = (sa + keep * (d >> 24) / 255) << 24 | (sr + keep * (d >> 16 & 0xFF) / 255) << 16 |
+               (sg + keep * (d >> 8 & 0xFF) / 255) << 8 | (sb + keep * (d & 0xFF) / 255);
+    }
+  }
+  return true;
 }
 
 void SdlRenderer::drawRect(const Affine& world, const Rect& rect, Color4B color) {

@@ -817,10 +817,11 @@ TEST_F(Offscreen, AWholeFrameOverAnotherLeavesNothingOfIt) {
   }
 }
 
-// Fills written straight into the surface's pixels must give exactly the pixels SDL's own fills
-// and copies give: translucent fills of many alphas and sizes, at fractional edges, partly off
-// the window, under a scissor clip, over a noisy picture and over and under text that SDL
-// draws, so the order of SDL's draws and the direct writes counts too.
+// Fills and glyphs written straight into the surface's pixels must give exactly the pixels SDL's
+// own fills and copies give: translucent fills of many alphas and sizes, at fractional edges,
+// partly off the window, under a scissor clip, over a noisy picture SDL copies, text opaque,
+// translucent and tinted by a dimmed backdrop, so the order of SDL's draws and the direct writes
+// counts too.
 TEST_F(Offscreen, DirectFillsDrawWhatSdlDraws) {
   RefPtr<Scene> scene = start(512, 384);
   std::vector<uint32_t> noise(512 * 384);
@@ -881,6 +882,17 @@ TEST_F(Offscreen, DirectFillsDrawWhatSdlDraws) {
   const sdl::RenderStats& sdl = plain.lastFrameStats();
   EXPECT_LT(direct.copiedPixels, sdl.copiedPixels);
   EXPECT_LT(direct.copiedPixels + direct.filledPixels, sdl.copiedPixels + sdl.filledPixels);
+
+  // A popup's dimmed backdrop tints everything below it, the glyphs too.
+  auto dim = ColorLayer::create({0, 0, 0, 178}, 2000, 768);
+  dim->setPosition(-200, 0);
+  scene->addChild(dim);
+  text("弹出 popup", 300, 255);
+  off_->redrawAll();
+  render();
+  plain.redrawAll();
+  plain.render(driver_->director());
+  EXPECT_EQ(off_->differingPixels(plain), 0u);
 }
 
 // Turned fills are written directly too, as the pixels whose centres they hold: against SDL's
