@@ -61,7 +61,7 @@ void OffscreenRenderer::redrawAll() {
   if (renderer_) renderer_->redrawAll();
 }
 
-void OffscreenRenderer::setDirectFills(bool on) {
+void OffscreenRenderer::setDirectDrawing(bool on) {
   if (renderer_) renderer_->setDirectTarget(on ? surface_ : nullptr);
 }
 

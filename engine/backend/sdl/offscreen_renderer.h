@@ -40,9 +40,9 @@ class OffscreenRenderer {
   void render(Director& director);
   // The next render draws the whole frame.
   void redrawAll();
-  // Fills are written straight into the surface (the default, several times faster than SDL's
-  // software fills), or go through SDL when off, for comparing the two.
-  void setDirectFills(bool on);
+  // Fills and glyphs are written straight into the surface (the default, several times faster
+  // than SDL's software drawing), or go through SDL when off, for comparing the two.
+  void setDirectDrawing(bool on);
   // How many pixels differ from `other`'s (of the same size; all of them otherwise).
   size_t differingPixels(const OffscreenRenderer& other) const;
   // The pixel at (x, y), origin top-left; transparent black outside the surface.

@@ -66,9 +66,10 @@ class SdlRenderer : public Renderer {
   void setKeepsFrame(bool keeps);
   // Draws the next frame whole (after the target's pixels were changed from outside).
   void redrawAll() { lastKept_ = false; }
-  // The software renderer's own target surface (32-bit ARGB, unlocked): fills are written into
-  // its pixels directly, since SDL's software fills and blended copies cost several times more
-  // (a blended pixel about 2 ns, an opaque rectangle a large cost per row). Ignored otherwise.
+  // The software renderer's own target surface (32-bit ARGB, unlocked): fills, turned fills and
+  // unscaled glyphs are written into its pixels directly, since SDL's software fills, triangles
+  // and blended copies cost several times more (a blended pixel about 2 ns, an opaque rectangle
+  // a large cost per row). Null or anything else: everything goes through SDL.
   void setDirectTarget(SDL_Surface* surface);
 
   using Stats = RenderStats;

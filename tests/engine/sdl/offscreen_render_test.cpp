@@ -873,7 +873,7 @@ TEST_F(Offscreen, DirectFillsDrawWhatSdlDraws) {
   render();
 
   OffscreenRenderer plain(512, 384);
-  plain.setDirectFills(false);
+  plain.setDirectDrawing(false);
   plain.render(driver_->director());
   EXPECT_EQ(off_->differingPixels(plain), 0u);
   // The direct one copied only the picture and the glyphs, no tiles of a fill's colour, and
@@ -920,7 +920,7 @@ TEST_F(Offscreen, TurnedFillsDifferFromSdlOnlyAlongTheirOutlines) {
   }
   render();
   OffscreenRenderer plain(512, 384);
-  plain.setDirectFills(false);
+  plain.setDirectDrawing(false);
   plain.render(driver_->director());
   const size_t differ = off_->differingPixels(plain);
   EXPECT_LT(static_cast<float>(differ), outline) << "of " << outline << " outline pixels";
