@@ -5,6 +5,8 @@
 // LONGGU_SCREENS_DIR=dir writes each screen's picture there (docs/screens/ is made this way).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -190,6 +192,69 @@ void drawScreen(benchmark::State& state, Screen s) {
   state.counters["px_copied"] = st.copiedPixels;
   state.counters["px_redrawn"] = st.redrawnPixels;
 }
+
+// The dearest frame of the mine's or the nest's pop-in over the hub (the popup grows from
+// nothing, so most frames redraw much of the window), drawn over the last frame.
+void popupOpening(benchmark::State& state, Screen s) {
+  if (!game().ok) {
+    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
+    return;
+  }
+  TestDriver driver({1366, 768});
+  sdl::OffscreenRenderer off(1366, 768);
+  if (!off.ok()) {
+    state.SkipWithError(off.error().c_str());
+    return;
+  }
+  Helper::selectStage() = "MainMenu";
+  storeProfile();
+  TimerHelper::state() = TimerState{};
+  TimerHelper::mineRecoverTime() = 0;
+  TimerHelper::nestRecoverTime() = 2 * 3600;
+  RefPtr<Scene> scene = MainMenu::scene();
+  driver.director().runWithScene(scene);
+  driver.stepSeconds(1.5);
+  MainMenu* hub = hubOf(scene);
+  off.render(driver.director());
+  const int frames = static_cast<int>(ViewPopupHelper::kPopupTime * 60) + 2;
+  double sum = 0;
+  int counted = 0;
+  for (auto _ : state) {
+    RefPtr<BuildingMenu> popup;
+    if (s == Screen::kNest)
+      popup = NestMenu::create();
+    else
+      popup = MineMenu::create();
+    popup->setTag(MainMenu::kPopupTag);
+    ViewPopupHelper::popupShow(popup->getUILayer());
+    hub->addChild(popup);
+    double worst = 0;
+    for (int f = 0; f < frames; ++f) {
+      auto t0 = std::chrono::steady_clock::now();
+      driver.stepFrames(1);
+      off.render(driver.director());
+      double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      worst = std::max(worst, dt);
+      sum += dt;
+      ++counted;
+    }
+    state.SetIterationTime(worst);
+    popup->removeFromParentAndCleanup(true);
+    driver.stepFrames(1);
+    off.render(driver.director());
+  }
+  state.counters["mean_frame_ms"] = counted ? sum / counted * 1000 : 0;
+  sdl::OffscreenRenderer fresh(off.width(), off.height());
+  fresh.render(driver.director());
+  if (size_t n = off.differingPixels(fresh))
+    state.SkipWithError((std::to_string(n) + " pixels differ from a whole frame").c_str());
+}
+
+void BM_MineOpening(benchmark::State& st) { popupOpening(st, Screen::kMineReady); }
+void BM_NestOpening(benchmark::State& st) { popupOpening(st, Screen::kNest); }
+
+BENCHMARK(BM_MineOpening)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_NestOpening)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_MineReady(benchmark::State& st) { drawScreen(st, Screen::kMineReady); }
 void BM_MineCounting(benchmark::State& st) { drawScreen(st, Screen::kMineCounting); }
