@@ -227,6 +227,11 @@ TEST_F(PvpRecords, AnotherPlayersRecordIsBroughtIntoRange) {
   EXPECT_EQ(
       PvpHelper::readRecord(json("{\"username\":\"" + std::string(76, 'a') + "\"}"))->username,
       std::string(64, 'a'));
+  // Two letters and 25 three-byte characters: cut after the 20th character, not inside the 21st.
+  std::string wide = "ab";
+  for (int i = 0; i < 25; ++i) wide += "龙";
+  EXPECT_EQ(PvpHelper::readRecord(json("{\"username\":\"" + wide + "\"}"))->username,
+            wide.substr(0, 62));
   // A roster too long for any record the server keeps is not decoded at all.
   std::string many;
   for (int i = 0; i < 5000; ++i) many += "creature" + std::to_string(i) + "_1_1_0_0_0_0_0;";

@@ -335,6 +335,8 @@ void PvpMenu::recoverEnergy(Confirm* question, eng::Node*) {
   profile->cash = p.cash;
   UserProfileManager::saveProfile(profile.get());
   r->energy = p.challenges;
+  // Stored at once: the next load reads the server's copy, and the diamond is already spent.
+  PvpHelper::postUpdateRequest(this, *r);
   shoppopup::refreshTopBanner();
   message(kBought);
   initTxtView();
