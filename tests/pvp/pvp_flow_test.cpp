@@ -386,8 +386,20 @@ TEST_F(PvpFlow, TheRankingRewardIsCollectedOnceADay) {
   join("me");
   ASSERT_NE(openMenu(), nullptr);
   driver->stepHttpAnswers();
-  setServerNumbers("me", {{"point", 1500}});
+  // The first record on the server: counted before it was stored, rank 0, no reward yet; the
+  // day's reward is not taken for nothing.
+  EXPECT_EQ(driver->widgetText("myNum_LabelBMFont"), "0");
+  EXPECT_EQ(driver->widgetText("actionValue_Label"), "0");
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  p->energy = 50;
+  UserProfileManager::saveProfile(p.get());
+  ASSERT_TRUE(driver->tapWidget("item_Button")) << driver->lastError();
+  driver->stepFrames(2);
+  EXPECT_EQ(message(), PvpMenu::kNotRanked);
+  EXPECT_FALSE(rules::pvp::rewardCollectedToday(UserProfileManager::loadProfile()->levelTimes));
+  dismiss();
+  setServerNumbers("me", {{"point", 1500}});
+  p = UserProfileManager::loadProfile();
   p->energy = 120;
   UserProfileManager::saveProfile(p.get());
   ASSERT_NE(openMenu(), nullptr);

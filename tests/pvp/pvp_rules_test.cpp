@@ -79,11 +79,14 @@ TEST(PvpRules, TheRewardIsCollectedOnceADayAndWaitsAtFullEnergy) {
   c = collectReward(2, 121, 0, "");
   EXPECT_EQ(c.result, Collect::Result::kDone);
   EXPECT_EQ(c.energy, 191);
-  // A rank below 1 collects nothing, but the day's reward is taken.
-  c = collectReward(0, 10, 10, "");
-  EXPECT_EQ(c.result, Collect::Result::kDone);
-  EXPECT_EQ(c.energy, 10);
-  EXPECT_EQ(c.gold, 10);
+  // Without a rank there is nothing to collect, and the day's reward waits.
+  for (int rank : {0, -1}) {
+    c = collectReward(rank, 10, 10, "_level3_");
+    EXPECT_EQ(c.result, Collect::Result::kNotRanked) << rank;
+    EXPECT_EQ(c.energy, 10);
+    EXPECT_EQ(c.gold, 10);
+    EXPECT_EQ(c.levelTimes, "_level3_");
+  }
   // Gold that would overflow saturates.
   EXPECT_EQ(collectReward(1, 0, 2147483000, "").gold, 2147483647);
 }

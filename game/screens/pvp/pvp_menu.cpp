@@ -276,6 +276,9 @@ void PvpMenu::item_ButtonCallback(eng::Node*) {
     case rules::pvp::Collect::Result::kEnergyFull:
       message(kEnergyFull);
       return;
+    case rules::pvp::Collect::Result::kNotRanked:
+      message(kNotRanked);
+      return;
     case rules::pvp::Collect::Result::kDone:
       break;
   }
