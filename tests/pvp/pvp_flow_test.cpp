@@ -432,6 +432,52 @@ TEST_F(PvpFlow, TheRankingRewardIsCollectedOnceADay) {
   EXPECT_EQ(UserProfileManager::loadProfile()->energy, 219);
 }
 
+TEST_F(PvpFlow, ANewDayRefillsTheChallengesOnceAndOffersTheRewardAgain) {
+  join("rival");
+  ASSERT_NE(openMenu(), nullptr);
+  Player& me = join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  p->energy = 50;
+  UserProfileManager::saveProfile(p.get());
+  ASSERT_TRUE(driver->tapWidget("item_Button")) << driver->lastError();
+  driver->stepFrames(2);
+  EXPECT_EQ(message(), PvpMenu::kCollectDone);
+  dismiss();
+  setServerNumbers("me", {{"energy", 4}});
+
+  // The next day the client starts again: the login sees the day change.
+  clock_.setOffset(clock_.offset() + 86400);
+  driver->director().replaceScene(eng::Scene::create());
+  driver->stepFrames(2);
+  std::unique_ptr<Session> fresh = createSession(Session::Options{});
+  fresh->isOnline = true;
+  Session::install(fresh.get());
+  me.session = std::move(fresh);
+  driver->director().replaceScene(Loading::scene());
+  driver->stepSeconds(1.2);
+  driver->tapWidget("bg_ImageView");
+  driver->stepFrames(2);
+  driver->tapWidget("bg_ImageView");
+  ASSERT_TRUE(stepUntil([&] { return driver->runningSceneName() == "MainMenu"; }));
+  ASSERT_TRUE(PvpHelper::recoverEnery());
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  EXPECT_EQ(driver->widgetText("challengeNum_Label"), "20/20");
+  EXPECT_EQ(serverInt("me", "energy"), 20);
+  EXPECT_NE(driver->widgetText("item_Label"), PvpMenu::kCollectedLabel);
+  ASSERT_TRUE(driver->tapWidget("item_Button")) << driver->lastError();
+  driver->stepFrames(2);
+  EXPECT_EQ(message(), PvpMenu::kCollectDone);
+  dismiss();
+
+  // Once: a second load the same day keeps what the server holds.
+  setServerNumbers("me", {{"energy", 7}});
+  ASSERT_NE(openMenu(), nullptr);
+  EXPECT_EQ(driver->widgetText("challengeNum_Label"), "7/20");
+}
+
 // Records no client of ours writes. Their owner uploads them with the account's own
 // credentials, so what answers is the server's validation; a record it refuses is then stored
 // straight into the store anyway, on SQLite and on PostgreSQL.
