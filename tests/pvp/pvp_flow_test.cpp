@@ -478,6 +478,33 @@ TEST_F(PvpFlow, ANewDayRefillsTheChallengesOnceAndOffersTheRewardAgain) {
   EXPECT_EQ(driver->widgetText("challengeNum_Label"), "7/20");
 }
 
+TEST_F(PvpFlow, WithTheServerGoneTheMenuSaysSoAndLosesNothing) {
+  join("pal");
+  ASSERT_NE(openMenu(), nullptr);
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  const std::string before = serverPvpDump();
+  http_->stop();
+  // A friend's record cannot be fetched: the message, and the button is given back.
+  ASSERT_TRUE(driver->tapWidget("friend_Button"));
+  auto* field = driver->findWidgetAs<eng::TextField>("friend_TextField");
+  ASSERT_NE(field, nullptr);
+  field->setText("");
+  ASSERT_TRUE(driver->typeInto("friend_TextField", "pal"));
+  ASSERT_TRUE(driver->tapWidget("challengeFriend_Button"));
+  ASSERT_TRUE(stepUntil([&] { return !menu()->isSearching(); }));
+  EXPECT_EQ(message(), PvpMenu::kNetworkError);
+  EXPECT_EQ(fight(), nullptr);
+  EXPECT_TRUE(driver->widgetTouchEnabled("challengeFriend_Button"));
+  dismiss();
+  // The own record cannot be loaded: the menu closes and says so on the hub.
+  EXPECT_EQ(openMenu(), nullptr);
+  EXPECT_EQ(driver->runningSceneName(), "MainMenu");
+  EXPECT_EQ(message(), PvpMenu::kNetworkError);
+  EXPECT_EQ(serverPvpDump(), before);
+}
+
 // Records no client of ours writes. Their owner uploads them with the account's own
 // credentials, so what answers is the server's validation; a record it refuses is then stored
 // straight into the store anyway, on SQLite and on PostgreSQL.
