@@ -37,6 +37,8 @@ class PvpFlow : public pvptest::PvpEnv {
     PvpFight* f = fight();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(stepUntil([&] { return f->isStarted() || f->isOver(); }));
+    // The opponent's stored team is on the field (the players' teams are never empty here).
+    EXPECT_GT(f->core().alive[1], 0);
     for (int i = 0; i < f->core().count; ++i) {
       battle::Creature& c = f->core().creatures[static_cast<size_t>(i)];
       if (c.side == 1) c.hp = 0;
@@ -248,6 +250,37 @@ INSTANTIATE_TEST_SUITE_P(Answers, PvpBadCount,
                                          BadCount{"fraction", false, "2.5"},
                                          BadCount{"too large", false, "99999999999"}));
 
+TEST_F(PvpFlow, ASurrenderKeepsTheBookedLossAndCountsTheRankAgain) {
+  join("rival");
+  ASSERT_NE(openMenu(), nullptr);
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  EXPECT_EQ(serverInt("me", "rating"), 1);
+  ASSERT_TRUE(challenge());
+  PvpFight* f = fight();
+  ASSERT_TRUE(stepUntil([&] { return f->isStarted(); }));
+  ASSERT_TRUE(driver->tapWidget("surrender_Button"));
+  waitForResult();
+  EXPECT_EQ(f->getOutcome(), battle::Outcome::kSurrender);
+  // The loss booked at the start stands; the count is not raised by one after a defeat:
+  // the rival at 1000 and the player at 985.
+  EXPECT_EQ(serverInt("me", "point"), 985);
+  EXPECT_EQ(serverInt("me", "rating"), 2);
+  EXPECT_EQ(serverInt("me", "topRating"), 1);
+  EXPECT_EQ(driver->widgetText("rating_Label1"), "1000");
+  EXPECT_EQ(driver->widgetText("rating_Label2"), "985");
+  EXPECT_EQ(driver->widgetText("rank_Label1"), "1");
+  EXPECT_EQ(driver->widgetText("rank_Label2"), "2");
+  const eng::Color3B red{255, 0, 0};
+  for (const char* label : {"rating_Label2", "rank_Label2"}) {
+    auto* w = driver->findWidgetAs<eng::Widget>(label);
+    ASSERT_NE(w, nullptr) << label;
+    EXPECT_EQ(w->getColor().r, red.r) << label;
+    EXPECT_EQ(w->getColor().g, red.g) << label;
+  }
+}
+
 TEST_F(PvpFlow, AnAbandonedFightLeavesTheBookedLossOnTheServer) {
   join("rival");
   ASSERT_NE(openMenu(), nullptr);
@@ -258,7 +291,7 @@ TEST_F(PvpFlow, AnAbandonedFightLeavesTheBookedLossOnTheServer) {
   // The client is killed mid-battle: its scene and session go without an ending.
   driver->director().replaceScene(eng::Scene::create());
   driver->stepFrames(2);
-  std::unique_ptr<Session> fresh = createSession(Session::Options{});
+  std::unique_ptr<Session> fresh = newSession();
   Session::install(fresh.get());
   me.session = std::move(fresh);
   EXPECT_EQ(serverInt("me", "point"), 985);
@@ -451,8 +484,7 @@ TEST_F(PvpFlow, ANewDayRefillsTheChallengesOnceAndOffersTheRewardAgain) {
   clock_.setOffset(clock_.offset() + 86400);
   driver->director().replaceScene(eng::Scene::create());
   driver->stepFrames(2);
-  std::unique_ptr<Session> fresh = createSession(Session::Options{});
-  fresh->isOnline = true;
+  std::unique_ptr<Session> fresh = newSession();
   Session::install(fresh.get());
   me.session = std::move(fresh);
   driver->director().replaceScene(Loading::scene());
