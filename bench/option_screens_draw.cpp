@@ -3,7 +3,8 @@
 // with music off, the about page, a new player's hub, chapter and stage screens with the hand
 // over the step's target, and the loading overlay over the hub while a request is out.
 //
-// LONGGU_SCREENS_DIR=dir writes each screen's picture there (docs/screens/ is made this way).
+// LONGGU_SCREENS_DIR=dir writes the pictures of the options, the about page and the overlay
+// there (docs/screens/ is made this way); the first session's QA script pictures the tutorial.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -81,11 +82,9 @@ const char* fileName(Screen s) {
     case Screen::kAbout:
       return "options_about";
     case Screen::kTutorialHub:
-      return nullptr;  // the first session's QA script takes this one
     case Screen::kTutorialChapter:
-      return "tutorial_chapter";
     case Screen::kTutorialStage:
-      return "tutorial_stage";
+      return nullptr;  // the first session's QA script takes these
     case Screen::kLoading:
       return "loading_overlay";
   }
