@@ -1,7 +1,8 @@
-// A new player's first session played by the shipped QA script against the game binary and
-// its embedded server, and the game killed (SIGKILL, as a phone's system ends an app) at points
-// in the middle, then started again on the same data folder: the tutorial resumes where it
-// should and nothing that was saved is lost.
+// A new player's first session played by the shipped QA scripts against the game binary and
+// its embedded server (the tutorial, then a second account on the same server, then the first
+// player's next login through PvP against it and the options), and the game killed (SIGKILL, as
+// a phone's system ends an app) at points in the middle, then started again on the same data
+// folder: the tutorial resumes where it should and nothing that was saved is lost.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
