@@ -74,7 +74,8 @@ eng::RefPtr<eng::TableViewCell> FuseScrollView::tableCellAtIndex(eng::TableView*
     auto head = eng::Sprite::createWithSpriteFrameName(
         Helper::getCreatureNameEn(c->category, "head_", ".png"));
     head->setPosition(37, 37);
-    tile->addChild(head);
+    head->setScale(kHeadScale);
+    tile->addChild(head, 0, kHeadTag);
     if (c->location == 0 && rules::inSelection(selection_, c->id))
       tile->addChild(tick(), 2, kTickTag);
     if (c->location != 0) {

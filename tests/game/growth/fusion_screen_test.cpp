@@ -2,6 +2,10 @@
 // multi-select list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/ui/table_view.h"
 #include "game/screens/base/main_menu.h"
 #include "game/screens/creatures/fuse_menu.h"
@@ -140,6 +144,44 @@ TEST_F(FusionScreenTest, TickingSkipsTeamMembersAndUntickingRemoves) {
   ASSERT_TRUE(driver->tapWidget("store_Panel/select_Button"));
   driver->stepSeconds(1);
   EXPECT_EQ(Helper::fuseCreatureList(), "creature3_");
+}
+
+// A tile's world box: what the player sees of it.
+eng::Rect worldBox(eng::Node* n) {
+  const eng::Size s = n->getContentSize();
+  const eng::Vec2 a = n->convertToWorldSpace({0, 0});
+  const eng::Vec2 b = n->convertToWorldSpace({s.width, s.height});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// The heads are drawn inside their tiles, and no tile covers another: the two of a column or
+// the next column's.
+TEST_F(FusionScreenTest, TheGridsHeadsStayInsideTheirTilesAndTilesApart) {
+  storeRoster({{0, 5}, {76, 5}, {52, 5}, {1, 5}});
+  Helper::isSelect() = true;
+  auto* box = open<FuseSelectBox>(FuseSelectBox::scene());
+  ASSERT_NE(box, nullptr);
+  FuseScrollView* grid = box->getGrid();
+  std::vector<eng::Rect> tiles;
+  for (unsigned i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    eng::Node* tile = grid->tileOf(i);
+    ASSERT_NE(tile, nullptr);
+    eng::Node* head = tile->getChildByTag(FuseScrollView::kHeadTag);
+    ASSERT_NE(head, nullptr);
+    const eng::Rect t = worldBox(tile), h = worldBox(head);
+    EXPECT_GE(h.minX(), t.minX());
+    EXPECT_GE(h.minY(), t.minY());
+    EXPECT_LE(h.maxX(), t.maxX());
+    EXPECT_LE(h.maxY(), t.maxY());
+    tiles.push_back(t);
+  }
+  for (size_t a = 0; a < tiles.size(); ++a)
+    for (size_t b = a + 1; b < tiles.size(); ++b) {
+      const bool apart = tiles[a].maxX() <= tiles[b].minX() || tiles[b].maxX() <= tiles[a].minX() ||
+                         tiles[a].maxY() <= tiles[b].minY() || tiles[b].maxY() <= tiles[a].minY();
+      EXPECT_TRUE(apart) << a << " and " << b;
+    }
 }
 
 }  // namespace
