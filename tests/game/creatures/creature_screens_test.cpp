@@ -412,6 +412,14 @@ TEST_F(CreatureScreens, TheTeamsTutorialStepsAndTheGrids) {
   Helper::selectStage() = "FeedMenu";
   open<SelectBox>(SelectBox::scene());
   EXPECT_EQ(TutorialHelper::tutorialIndex(), 17);
+  // Step 15's tap feeds the third creature, whatever tile lies under the hot spot.
+  Helper::selectCreature() = nullptr;
+  driver->tap({345, 458});
+  driver->stepSeconds(1);
+  EXPECT_EQ(driver->runningSceneName(), "FeedMenu");
+  ASSERT_NE(Helper::selectCreature(), nullptr);
+  EXPECT_EQ(Helper::selectCreature()->id, "creature11");
+  EXPECT_EQ(locations(), "1:1 2:4 11:2 ");
 }
 
 // Each step these screens place, on a window wider than the design (offset 171): the hot spot's
