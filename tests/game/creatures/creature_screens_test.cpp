@@ -186,6 +186,29 @@ TEST_F(CreatureScreens, TheGrowthMarkerKeepsBlinking) {
   }
 }
 
+// The selection's close button goes back to the screen that asked, and stays for any other.
+TEST_F(CreatureScreens, ClosingTheSelectionGoesBackToTheScreenThatAsked) {
+  storeRoster("");
+  struct Case {
+    const char* stage;
+    const char* back;
+  };
+  const Case cases[] = {{"FeedMenu", "FeedMenu"},
+                        {"TeamMenu", "TeamMenu"},
+                        {"FuseMenu", "MainMenu"},
+                        {"MainMenu", "SelectBox"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    Helper::selectStage() = c.stage;
+    Helper::currentCreature() = nullptr;
+    open<SelectBox>(SelectBox::scene());
+    ASSERT_TRUE(driver->tapWidget("selectRoot_Panel/close_Button")) << driver->lastError();
+    driver->stepSeconds(1);
+    EXPECT_EQ(driver->runningSceneName(), c.back);
+    EXPECT_EQ(locations(), "1:1 2:4 ");
+  }
+}
+
 TEST_F(CreatureScreens, TheStarterChoiceAddsExactlyOneDamoclesAfterACancelledArtemis) {
   storeProfile();
   open<SelectHeroMenu>(SelectHeroMenu::scene());
