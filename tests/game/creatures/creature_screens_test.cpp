@@ -88,11 +88,15 @@ TEST_F(CreatureScreens, ATouchSpriteClicksUnlessOneMoveStepExceedsFivePoints) {
     float step;
     int steps;
     bool click;
+    float scale = 1.5f;  // the press mark sits at (-15, -15) at 1.5, else at (-20, -20)
   };
-  for (const Case& c : {Case{5, 6, true}, Case{5.01f, 1, false}, Case{0, 0, true}}) {
+  for (const Case& c :
+       {Case{5, 6, true}, Case{5.01f, 1, false}, Case{0, 0, true}, Case{0, 0, true, 1.0f}}) {
     int clicks = 0;
     auto sprite =
         TouchSprite::createWithPic("monsterUnder.png", 3, 1, [&](TouchSprite*) { ++clicks; });
+    EXPECT_FLOAT_EQ(sprite->getScale(), 1.5f);
+    sprite->setScale(c.scale);
     sprite->setAnchorPoint({0, 0});
     sprite->setPosition(300, 300);
     screen->addChild(sprite);
@@ -101,7 +105,9 @@ TEST_F(CreatureScreens, ATouchSpriteClicksUnlessOneMoveStepExceedsFivePoints) {
     eng::Vec2 at = centreOf(sprite.get());
     driver->press(at);
     ASSERT_NE(sprite->getChildByTag(TouchSprite::kClickedTag), nullptr);
-    EXPECT_EQ(sprite->getChildByTag(TouchSprite::kClickedTag)->getPosition(), eng::Vec2(-15, -15));
+    const float mark = c.scale == 1.5f ? -15 : -20;
+    EXPECT_EQ(sprite->getChildByTag(TouchSprite::kClickedTag)->getPosition(),
+              eng::Vec2(mark, mark));
     for (int i = 0; i < c.steps; ++i) {
       at = at + eng::Vec2(c.step, 0);
       driver->move(at);
