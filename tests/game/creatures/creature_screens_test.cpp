@@ -8,6 +8,7 @@
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/core/director.h"
 #include "engine/core/sprite.h"
+#include "engine/ui/label.h"
 #include "game/screens/base/main_menu.h"
 #include "game/screens/creatures/base_scroll_view.h"
 #include "game/screens/creatures/card.h"
@@ -303,6 +304,57 @@ TEST_F(CreatureScreens, AFreshTeamShowsTwoCardsTwoHintsAndItsLeadership) {
   driver->walk(
       [&](eng::Node* n, int) { hints += n->getName().rfind("round", 0) == 0 && n->isVisible(); });
   EXPECT_EQ(hints, 2);
+}
+
+// A slot card's texts: Damocles (attack 32 + 3.74, stamina 14 + 1.62, speed 34 + 0.95 a level)
+// at level 10 with 2, 1 and 3 points spent, and the regular Corpse beside it.
+TEST_F(CreatureScreens, ASlotCardShowsNameStarsCostLevelAndFigures) {
+  storeRoster("creature3_56_10_3_2_1_3_1655;");
+  TeamMenu* team = openTeam();
+  struct Case {
+    int slot;
+    const char* name;
+    bool hero;
+    int stars;
+    const char* cost;
+    const char* level;
+    const char* maxLevel;
+    const char* attack;
+    const char* life;
+    const char* speed;
+  };
+  const Case cases[] = {
+      // 32 + 37.4 + 2; (14 + 16.2 + 1) x 10; 0.1 x sqrt(34 + 9.5 + 3) + 0.5
+      {3, "达摩克利斯", true, 3, "16", "Lv 10", "MaxLv 30", "71", "310", "1.18"},
+      // 15 + 1.36; (12 + 1) x 10; 0.1 x sqrt(21 + 0.68) + 0.5
+      {1, "幼尸", false, 1, "4", "Lv 1", "MaxLv 20", "16", "130", "0.97"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    Card* card = team->locationGetCard(c.slot);
+    ASSERT_NE(card, nullptr);
+    const std::string head = "monsterCard_Panel/cardHead_ImageView/";
+    const std::string under = "monsterCard_Panel/under_ImageView/";
+    auto text = [&](const std::string& name) {
+      eng::Widget* w = card->widget(name);
+      if (auto* l = dynamic_cast<eng::Label*>(w)) return l->getStringValue();
+      if (auto* l = dynamic_cast<eng::LabelBMFont*>(w)) return l->getStringValue();
+      return std::string("(no text)");
+    };
+    EXPECT_EQ(text("monsterCard_Panel/creatureName_Label"), c.name);
+    EXPECT_EQ(card->widget(head + "hero_ImageView")->isVisible(), c.hero);
+    for (int k = 1; k <= Card::kMaxStars; ++k)
+      EXPECT_EQ(
+          card->widget(head + "star_Panel/star" + std::to_string(k) + "_ImageView")->isVisible(),
+          k <= c.stars)
+          << k;
+    EXPECT_EQ(text(head + "cap_LabelBMFont"), c.cost);
+    EXPECT_EQ(text(under + "level_LabelBMFont"), c.level);
+    EXPECT_EQ(text(under + "maxLevel_LabelBMFont"), c.maxLevel);
+    EXPECT_EQ(text(under + "attack_LabelBMFont"), c.attack);
+    EXPECT_EQ(text(under + "life_LabelBMFont"), c.life);
+    EXPECT_EQ(text(under + "speed_LabelBMFont"), c.speed);
+  }
 }
 
 TEST_F(CreatureScreens, AnEmptyTeamShowsFourHintsAndZeroLeadership) {
