@@ -110,6 +110,40 @@ TEST_F(FusionScreenTest, ClosingForgetsTheChoices) {
   EXPECT_EQ(Helper::selectStage(), "");
 }
 
+// A consumed head reopens the multi-select list with the earlier ticks discarded; closing the
+// list forgets what it ticked and goes back to the hub, whose popup then asks for creatures again.
+TEST_F(FusionScreenTest, ReopeningTheConsumeListDiscardsTheTicksAndClosingItForgetsThem) {
+  storeFusion(1000);
+  choose("creature1");
+  Helper::fuseCreatureList() = "creature2_creature3_";
+  Helper::isSelect() = false;
+  ASSERT_NE(reopen(), nullptr);
+  ASSERT_EQ(consumedHeadsX().size(), 2u);
+  ASSERT_TRUE(driver->tapWidget("consumedHead_Button"));
+  driver->stepSeconds(1);
+  ASSERT_EQ(driver->runningSceneName(), FuseSelectBox::kName);
+  EXPECT_TRUE(Helper::fuseCreatureList().empty());
+  EXPECT_TRUE(Helper::isSelect());
+  EXPECT_EQ(Helper::selectStage(), FuseMenu::kStage);
+  auto* box = dynamic_cast<FuseSelectBox*>(driver->runningScene()->getChildren().front().get());
+  ASSERT_NE(box, nullptr);
+  for (unsigned i : {1u, 2u})
+    EXPECT_EQ(box->getGrid()->tileOf(i)->getChildByTag(FuseScrollView::kTickTag), nullptr) << i;
+  eng::Node* tile = box->getGrid()->tileOf(3);
+  ASSERT_NE(tile, nullptr);
+  const eng::Size size = tile->getContentSize();
+  driver->tap(tile->convertToWorldSpace({size.width / 2, size.height / 2}));
+  driver->stepFrames(1);
+  EXPECT_EQ(Helper::fuseCreatureList(), "creature4_");
+  ASSERT_TRUE(driver->tapWidget("selectRoot_Panel/close_Button"));
+  driver->stepSeconds(1);
+  EXPECT_EQ(driver->runningSceneName(), "MainMenu");
+  EXPECT_TRUE(Helper::fuseCreatureList().empty());
+  EXPECT_TRUE(driver->widgetShown("consumeMonster_Button"));
+  EXPECT_TRUE(consumedHeadsX().empty());
+  EXPECT_EQ(profile()->creatureList->size(), 5u);
+}
+
 TEST_F(FusionScreenTest, TheMultiSelectGridBuildsOnlyVisibleColumns) {
   std::vector<growthtest::Entry> many(1000, growthtest::Entry{0, 5});
   storeRoster(many);
