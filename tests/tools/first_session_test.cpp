@@ -82,20 +82,6 @@ class FirstSession : public testing::Test {
     eng::SettingsStore store((dir_ / "data" / "settings.sqlite").string());
     return store.getString(key);
   }
-  // The feeding and evolution steps that end the tutorial are not in this build yet: the
-  // account's server copy is marked finished as they would leave it, and the next login takes it.
-  bool finishTutorialOnServer() {
-    auto store = longgu::server::openStore("sqlite:" + (dir_ / "data" / "server.sqlite").string());
-    auto result = store->editProfile(accountName(), [](const std::string& doc) {
-      std::string out = doc;
-      const std::string from = "\"isTutorial\":0";
-      const size_t at = out.find(from);
-      if (at != std::string::npos) out.replace(at, from.size(), "\"isTutorial\":1");
-      return out;
-    });
-    return result == longgu::server::WriteResult::Ok &&
-           store->profile(accountName()).value_or("").find("\"isTutorial\":1") != std::string::npos;
-  }
   // A killed run: killed by its signal (the shell reports 128 + 9, or no exit at all).
   static bool killed(const tooltest::CommandRun& r) { return r.status == -1 || r.status == 137; }
 
@@ -107,19 +93,18 @@ TEST_F(FirstSession, TheShippedScriptPlaysFromAColdStart) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("first_session.txt: passed"), std::string::npos) << r.out;
   // The account is on the server in this data folder, under the installation's id, with what
-  // the tutorial earned so far: stage 1 won, the nest, the hero in slot 2 and the bought
-  // creature of species 0; not finished yet.
+  // the tutorial earned: stage 1 won, the nest, the hero in slot 2 with its point on hp and the
+  // bought creature of species 0; and the tutorial finished.
   const std::string doc = serverProfile();
   ASSERT_FALSE(doc.empty()) << "no profile on the server for " << accountName();
-  for (const char* member : {"\"isTutorial\":0", "\"gameLevel\":2", "\"buildingNest\":1",
-                             "creature11_56_11_2_", "creature12_0_1_0_"})
+  for (const char* member : {"\"isTutorial\":1", "\"gameLevel\":2", "\"buildingNest\":1",
+                             "creature11_56_11_2_0_1_0_", "creature12_0_1_0_"})
     EXPECT_NE(doc.find(member), std::string::npos) << member << " in " << doc;
   EXPECT_EQ(doc.find("password"), std::string::npos) << "the server keeps no password in clear";
 }
 
 TEST_F(FirstSession, OnwardAfterTheTutorialTheServerAndTheLocalStoreAgree) {
   ASSERT_EQ(play(shipped("first_session.txt")).status, 0);
-  ASSERT_TRUE(finishTutorialOnServer());
   tooltest::CommandRun r = play(shipped("first_session_onward.txt"));
   ASSERT_EQ(r.status, 0) << r.out;
   const eng::JsonValue doc = serverDocument();
@@ -175,7 +160,6 @@ TEST_F(FirstSession, KilledAfterTheFirstVictoryTheTutorialStartsOverFromTheStart
 
 TEST_F(FirstSession, KilledAfterTheTutorialNothingEarnedIsLost) {
   ASSERT_EQ(play(shipped("first_session.txt")).status, 0);
-  ASSERT_TRUE(finishTutorialOnServer());
   auto [before, after] = split("first_session_onward.txt", "# A restart here resumes at the hub.");
   ASSERT_FALSE(before.empty());
   tooltest::CommandRun first = play(write("kill_at_hub.txt", before + "kill\n"));
