@@ -36,9 +36,11 @@ T* findInScene(const eng::TestDriver& driver) {
 
 void PvpEnv::SetUp() {
   UiTestEnv::SetUp();
-  longgu::server::StoreOptions options;
-  options.sqliteFullSync = false;  // the tests count answers, not disks
-  store_ = longgu::server::openStore("sqlite:" + dir() + "/server.sqlite", options);
+  testStore_ = std::make_unique<servertest::TestStore>(storeKind());
+  if (testStore_->spec().empty())
+    GTEST_SKIP() << "LONGGU_TEST_PG is not set: no PostgreSQL cluster for this test "
+                    "(bash scripts/test starts one)";
+  store_ = testStore_->open(false);  // the tests count answers, not disks
   longgu::server::AuthOptions auth;
   auth.pbkdf2Iterations = 1000;
   auth.signupsPerAddressPerMinute = 100000;
@@ -54,6 +56,11 @@ void PvpEnv::SetUp() {
 }
 
 void PvpEnv::TearDown() {
+  if (!http_) {
+    testStore_.reset();
+    UiTestEnv::TearDown();
+    return;
+  }
   eng::HttpClient::shared().waitIdle();
   eng::HttpClient::shared().dispatchFinished();
   driver->director().replaceScene(eng::Scene::create());
@@ -69,6 +76,7 @@ void PvpEnv::TearDown() {
   http_.reset();
   service_.reset();
   store_.reset();
+  testStore_.reset();
   UiTestEnv::TearDown();
   players_.clear();
 }
@@ -118,6 +126,14 @@ Player& PvpEnv::join(const std::string& name) {
   TutorialHelper::tutorialIndex() = -1;
   driver->stepHttpAnswers();
   return player;
+}
+
+std::string PvpEnv::passwordOf(Player& p) {
+  Player* was = playing_;
+  play(p);
+  const std::string password = UserProfileManager::loadProfile()->password;
+  if (was) play(*was);
+  return password;
 }
 
 bool PvpEnv::stepUntil(const std::function<bool()>& done, int frames) {
