@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/assets/sprite_frame_cache.h"
 #include "engine/ui/table_view.h"
 #include "game/screens/base/main_menu.h"
 #include "game/screens/creatures/fuse_menu.h"
@@ -178,6 +179,27 @@ TEST_F(FusionScreenTest, TickingSkipsTeamMembersAndUntickingRemoves) {
   ASSERT_TRUE(driver->tapWidget("store_Panel/select_Button"));
   driver->stepSeconds(1);
   EXPECT_EQ(Helper::fuseCreatureList(), "creature3_");
+}
+
+// The list loads its tiles' sheets itself: opened after the head and tile sheets were dropped,
+// its tiles and heads still have their frames (a missing one is a placeholder of another size).
+TEST_F(FusionScreenTest, TheListLoadsTheSheetsOfItsTiles) {
+  storeRoster({{0, 5}, {76, 5}});
+  Helper::isSelect() = true;
+  for (const char* sheet : {"head.plist", "other.plist"})
+    eng::SpriteFrameCache::shared().removeSpriteFramesFromFile(sheet);
+  ASSERT_EQ(eng::SpriteFrameCache::shared().getSpriteFrame("monsterUnder.png"), nullptr);
+  auto* box = open<FuseSelectBox>(FuseSelectBox::scene());
+  ASSERT_NE(box, nullptr);
+  eng::Node* tile = box->getGrid()->tileOf(1);
+  ASSERT_NE(tile, nullptr);
+  const eng::SpriteFrame* frame =
+      eng::SpriteFrameCache::shared().getSpriteFrame("monsterUnder.png");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(tile->getContentSize(), frame->originalSize);
+  const eng::SpriteFrame* head = eng::SpriteFrameCache::shared().getSpriteFrame("head_catface.png");
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(tile->getChildByTag(FuseScrollView::kHeadTag)->getContentSize(), head->originalSize);
 }
 
 // A tile's world box: what the player sees of it.
