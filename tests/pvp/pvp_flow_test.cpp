@@ -37,6 +37,8 @@ class PvpFlow : public pvptest::PvpEnv {
     PvpFight* f = fight();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(stepUntil([&] { return f->isStarted() || f->isOver(); }));
+    // The opponent's stored team is on the field (the players' teams are never empty here).
+    EXPECT_GT(f->core().alive[1], 0);
     for (int i = 0; i < f->core().count; ++i) {
       battle::Creature& c = f->core().creatures[static_cast<size_t>(i)];
       if (c.side == 1) c.hp = 0;
@@ -248,6 +250,37 @@ INSTANTIATE_TEST_SUITE_P(Answers, PvpBadCount,
                                          BadCount{"fraction", false, "2.5"},
                                          BadCount{"too large", false, "99999999999"}));
 
+TEST_F(PvpFlow, ASurrenderKeepsTheBookedLossAndCountsTheRankAgain) {
+  join("rival");
+  ASSERT_NE(openMenu(), nullptr);
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  EXPECT_EQ(serverInt("me", "rating"), 1);
+  ASSERT_TRUE(challenge());
+  PvpFight* f = fight();
+  ASSERT_TRUE(stepUntil([&] { return f->isStarted(); }));
+  ASSERT_TRUE(driver->tapWidget("surrender_Button"));
+  waitForResult();
+  EXPECT_EQ(f->getOutcome(), battle::Outcome::kSurrender);
+  // The loss booked at the start stands; the count is not raised by one after a defeat:
+  // the rival at 1000 and the player at 985.
+  EXPECT_EQ(serverInt("me", "point"), 985);
+  EXPECT_EQ(serverInt("me", "rating"), 2);
+  EXPECT_EQ(serverInt("me", "topRating"), 1);
+  EXPECT_EQ(driver->widgetText("rating_Label1"), "1000");
+  EXPECT_EQ(driver->widgetText("rating_Label2"), "985");
+  EXPECT_EQ(driver->widgetText("rank_Label1"), "1");
+  EXPECT_EQ(driver->widgetText("rank_Label2"), "2");
+  const eng::Color3B red{255, 0, 0};
+  for (const char* label : {"rating_Label2", "rank_Label2"}) {
+    auto* w = driver->findWidgetAs<eng::Widget>(label);
+    ASSERT_NE(w, nullptr) << label;
+    EXPECT_EQ(w->getColor().r, red.r) << label;
+    EXPECT_EQ(w->getColor().g, red.g) << label;
+  }
+}
+
 TEST_F(PvpFlow, AnAbandonedFightLeavesTheBookedLossOnTheServer) {
   join("rival");
   ASSERT_NE(openMenu(), nullptr);
@@ -258,7 +291,7 @@ TEST_F(PvpFlow, AnAbandonedFightLeavesTheBookedLossOnTheServer) {
   // The client is killed mid-battle: its scene and session go without an ending.
   driver->director().replaceScene(eng::Scene::create());
   driver->stepFrames(2);
-  std::unique_ptr<Session> fresh = createSession(Session::Options{});
+  std::unique_ptr<Session> fresh = newSession();
   Session::install(fresh.get());
   me.session = std::move(fresh);
   EXPECT_EQ(serverInt("me", "point"), 985);
@@ -451,8 +484,7 @@ TEST_F(PvpFlow, ANewDayRefillsTheChallengesOnceAndOffersTheRewardAgain) {
   clock_.setOffset(clock_.offset() + 86400);
   driver->director().replaceScene(eng::Scene::create());
   driver->stepFrames(2);
-  std::unique_ptr<Session> fresh = createSession(Session::Options{});
-  fresh->isOnline = true;
+  std::unique_ptr<Session> fresh = newSession();
   Session::install(fresh.get());
   me.session = std::move(fresh);
   driver->director().replaceScene(Loading::scene());
@@ -513,6 +545,7 @@ struct Hostile {
   const char* document;
   int uploadStatus;  // the server's answer to the owner's insert and update
   bool fought;       // a fight starts (else the record is passed over and the search gives up)
+  bool emptyTeam;    // nothing of it can fight: won at once
 };
 
 class PvpHostile : public PvpFlow,
@@ -552,7 +585,12 @@ TEST_P(PvpHostile, IsRefusedByTheServerAndFoughtOrSkippedWithoutACrash) {
   if (fought) {
     // Fought to its end, whatever the stored team turned into.
     PvpFight* f = fight();
+    ASSERT_TRUE(stepUntil([&] { return f->isStarted() || f->isOver(); }));
+    EXPECT_EQ(f->core().alive[1] == 0, h.emptyTeam);
     ASSERT_TRUE(stepUntil([&] { return f->isOver(); }, 60 * 400));
+    if (h.emptyTeam) {
+      EXPECT_EQ(f->getOutcome(), battle::Outcome::kVictory);
+    }
     waitForResult();
     EXPECT_EQ(serverInt("me", "point"), PvpHelper::pvpData()->point);
     EXPECT_TRUE(driver->widgetTouchEnabled("exit_Button"));
@@ -570,23 +608,24 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"username":"evil","rating":1,"point":1000,"topRating":1,"energy":20,)"
                     R"("maxEnergy":20,"flagLevel":0,"creatureList":"x;;__;creature1_999_5_1_0_0_)"
                     R"(0_0;creature2_-4_9_2_0_0_0_0;creature3_3_1_9_0_0_0_0;"})",
-                    400, true},
+                    400, true, true},
             Hostile{"huge numbers",
                     R"({"username":"evil","rating":-7,"point":99999999999,"topRating":1e300,)"
                     R"("energy":1e20,"maxEnergy":-1,"flagLevel":1000000,"creatureList":)"
                     R"("creature1_5_2000000000_1_2000000000_2000000000_2000000000_0;"})",
-                    400, true},
+                    400, true, false},
             // Nobody in a team slot is a state the game has (the team screen empties every
             // slot): the server takes it from its owner, and a fight against it is won at once.
             Hostile{"empty team",
                     R"({"username":"evil","rating":1,"point":1000,"topRating":1,"energy":20,)"
                     R"("maxEnergy":20,"flagLevel":0,"creatureList":"creature1_5_3_0_0_0_0_0;"})",
-                    200, true},
+                    200, true, true},
             Hostile{"members of the wrong kind",
                     R"({"username":17,"rating":"x","point":[1],"topRating":{},"energy":null,)"
                     R"("maxEnergy":true,"flagLevel":"9","creatureList":42})",
-                    400, false},
-            Hostile{"not JSON", R"({"username":"evil","creatureList":"creature1_)", 400, false}),
+                    400, false, false},
+            Hostile{"not JSON", R"({"username":"evil","creatureList":"creature1_)", 400, false,
+                    false}),
         testing::Values(servertest::StoreKind::Sqlite, servertest::StoreKind::Postgres)),
     [](const testing::TestParamInfo<PvpHostile::ParamType>& info) {
       std::string name = std::get<0>(info.param).what;

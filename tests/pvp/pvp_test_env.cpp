@@ -5,6 +5,7 @@
 
 #include "engine/services/http_client.h"
 #include "engine/ui/ui_layer.h"
+#include "game/app/game_data.h"
 #include "game/app/session_setup.h"
 #include "game/screens/base/main_menu.h"
 #include "game/screens/login/loading.h"
@@ -36,6 +37,10 @@ T* findInScene(const eng::TestDriver& driver) {
 
 void PvpEnv::SetUp() {
   UiTestEnv::SetUp();
+  std::string error;
+  gameData_ = loadGameData(&error);
+  ASSERT_TRUE(gameData_) << error;
+  session().setData(gameData_);
   testStore_ = std::make_unique<servertest::TestStore>(storeKind());
   if (testStore_->spec().empty())
     GTEST_SKIP() << "LONGGU_TEST_PG is not set: no PostgreSQL cluster for this test "
@@ -99,8 +104,7 @@ Player& PvpEnv::join(const std::string& name) {
   p->folder = dir() + "/" + name;
   std::filesystem::create_directories(p->folder);
   p->parked = std::make_unique<eng::SettingsStore>(p->folder + "/settings.sqlite");
-  p->session = createSession(Session::Options{});
-  p->session->isOnline = true;
+  p->session = newSession();
   DesktopPlatform::Options o;
   o.dataFolder = p->folder;
   o.user = name;
@@ -126,6 +130,12 @@ Player& PvpEnv::join(const std::string& name) {
   TutorialHelper::tutorialIndex() = -1;
   driver->stepHttpAnswers();
   return player;
+}
+
+std::unique_ptr<Session> PvpEnv::newSession() const {
+  std::unique_ptr<Session> s = createSession(gameData_);
+  s->isOnline = true;
+  return s;
 }
 
 std::string PvpEnv::passwordOf(Player& p) {

@@ -67,9 +67,12 @@ class PvpEnv : public gametest::UiTestEnv {
   longgu::server::Answer ask(const std::string& path, const std::string& body,
                              const std::string& authorization = "");
 
+  // A session as the application makes one at start: the game's tables, online.
+  std::unique_ptr<Session> newSession() const;
   // The password the player's login stored (its account's credentials).
   std::string passwordOf(Player& p);
 
+  std::shared_ptr<const GameData> gameData_;  // the game's own tables, loaded once
   std::unique_ptr<servertest::TestStore> testStore_;
   std::unique_ptr<longgu::server::Store> store_;
   longgu::server::ServerClock clock_;
