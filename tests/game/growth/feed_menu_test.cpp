@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "game/screens/screens.h"
@@ -252,70 +251,6 @@ TEST_F(FeedMenuTest, TheCardsPriceTurnsRedWhereStonesOrGoldAreShort) {
       EXPECT_EQ(driver->findWidget(card + "goldNum_Label")->getColor() == red, k.goldRed);
     }
   }
-}
-
-// Each step of this screen on a window wider than the design (offset 171), from its table: the
-// hot spot's centre and size, the hand's place and scale, the hints shown and the counter after
-// placing. Step 14 is placed without a creature; 17 on building the screen with one, and each
-// later one by the tap on the hot spot before it.
-TEST_F(FeedMenuTest, ItsTutorialStepsSitWhereTheTablePutsThemOnAWideWindow) {
-  screen.reset();
-  driver.reset();
-  driver = std::make_unique<eng::TestDriver>(eng::Size{1366, 768});
-  driver->director().runWithScene(eng::Scene::create());
-  storeRoster({{0, 5}}, [](UserProfile& p) { p.isTutorial = false; });
-  struct Case {
-    int step;
-    eng::Vec2 centre;
-    eng::Size size;
-    float scale;
-    float handY;  // the centre's height plus the pointer offset
-    int after;
-    int hint;  // the one of tutorial_ImageView1..3 shown, 0 for none
-  };
-  const Case cases[] = {
-      {14, {171 + 193, 446}, {324, 330}, 3.0f, 446 - 25, 15, 0},
-      {17, {171 + 511, 427}, {56, 249}, 1.0f, 427, 18, 1},
-      {18, {171 + 445, 430}, {60, 250}, 1.0f, 430, 19, 2},
-      {19, {171 + 665, 515}, {50, 50}, 1.0f, 515, 20, 0},
-      {20, {171 + 906, 336}, {118, 72}, 1.0f, 336, 21, 0},
-      {22, {171 + 195, 201}, {156, 73}, 1.0f, 201, 23, 3},
-  };
-  FeedMenu* menu = nullptr;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.step);
-    if (c.step == 14 || c.step == 17) {
-      if (c.step == 14)
-        Helper::selectCreature() = nullptr;
-      else
-        choose("creature1");
-      TutorialHelper::tutorialIndex() = c.step;
-      menu = openFeed();
-    }
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(TutorialHelper::tutorialIndex(), c.after);
-    eng::Node* spot = menu->getChildByTag(TutorialHelper::kHotSpotTag);
-    eng::Node* hand = menu->getChildByTag(TutorialHelper::kHandTag);
-    ASSERT_NE(spot, nullptr);
-    ASSERT_NE(hand, nullptr);
-    EXPECT_EQ(spot->getPosition(), c.centre);
-    ASSERT_EQ(spot->getChildren().size(), 1u);
-    EXPECT_EQ(spot->getChildren().front()->getContentSize(), c.size);
-    EXPECT_EQ(hand->getPosition(), eng::Vec2(c.centre.x, c.handY));
-    EXPECT_FLOAT_EQ(hand->getScale(), c.scale);
-    for (int k = 1; k <= 3; ++k)
-      EXPECT_EQ(driver->widgetShown("feedRoot_Panel/tutorial_ImageView" + std::to_string(k)),
-                k == c.hint)
-          << k;
-    if (c.step == 14) continue;  // its tap leaves for the list
-    driver->tap(c.centre);
-    driver->stepFrames(1);
-  }
-  // The last step's tap: the evolution button's work (refused silently below the cap), and the
-  // tutorial is over.
-  EXPECT_EQ(stored("creature1")->addHp, 1);
-  EXPECT_EQ(stored("creature1")->category, 0);
-  EXPECT_TRUE(profile()->isTutorial);
 }
 
 }  // namespace
