@@ -1,9 +1,10 @@
 // The cost of one frame of the options screen and of screens under a tutorial step, drawn by
 // the SDL renderer into an offscreen software surface at 1366 x 768 (one core): the options
-// with music off, the about page, and a new player's hub, chapter and stage screens with the
-// hand over the step's target.
+// with music off, the about page, a new player's hub, chapter and stage screens with the hand
+// over the step's target, and the loading overlay over the hub while a request is out.
 //
-// LONGGU_SCREENS_DIR=dir writes each screen's picture there (docs/screens/ is made this way).
+// LONGGU_SCREENS_DIR=dir writes the pictures of the options, the about page and the overlay
+// there (docs/screens/ is made this way); the first session's QA script pictures the tutorial.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "game/screens/base/main_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
+#include "game/screens/ui/load_menu.h"
 #include "game/screens/ui/option_menu.h"
 #include "game/screens/ui/tutorial_helper.h"
 #include "game/services/helper.h"
@@ -27,12 +29,12 @@ using namespace eng;
 
 using screenbench::game;
 
-enum class Screen { kOptions, kAbout, kTutorialHub, kTutorialChapter, kTutorialStage };
+enum class Screen { kOptions, kAbout, kTutorialHub, kTutorialChapter, kTutorialStage, kLoading };
 
 void open(Screen s, TestDriver& driver) {
   RefPtr<UserProfile> p = UserProfileManager::initUserProfile();
   p->username = "龙骨玩家";
-  const bool tutorial = s != Screen::kOptions && s != Screen::kAbout;
+  const bool tutorial = s != Screen::kOptions && s != Screen::kAbout && s != Screen::kLoading;
   p->isTutorial = !tutorial;
   UserProfileManager::saveProfile(p.get());
   Helper::isBackgroundMusic() = false;
@@ -50,6 +52,11 @@ void open(Screen s, TestDriver& driver) {
       TutorialHelper::tutorialIndex() = 0;
       scene = MainMenu::scene();
       break;
+    case Screen::kLoading:
+      Helper::selectStage() = "MainMenu";
+      TutorialHelper::tutorialIndex() = -1;
+      scene = MainMenu::scene();
+      break;
     case Screen::kTutorialChapter:
       TutorialHelper::tutorialIndex() = 6;
       scene = ChapterMenu::scene();
@@ -63,9 +70,11 @@ void open(Screen s, TestDriver& driver) {
   driver.director().runWithScene(scene);
   driver.stepSeconds(1.5);
   if (s == Screen::kAbout) driver.tapWidget("option_Panel/aboutUs_Button");
+  if (s == Screen::kLoading) scene->getChildren().front()->addChild(LoadMenu::create(), 1000);
   driver.stepSeconds(1.5);  // fades, scrolling and the hand's first rounds
 }
 
+// The picture's name, or null for none.
 const char* fileName(Screen s) {
   switch (s) {
     case Screen::kOptions:
@@ -73,11 +82,11 @@ const char* fileName(Screen s) {
     case Screen::kAbout:
       return "options_about";
     case Screen::kTutorialHub:
-      return "tutorial_hub";
     case Screen::kTutorialChapter:
-      return "tutorial_chapter";
     case Screen::kTutorialStage:
-      return "tutorial_stage";
+      return nullptr;  // the first session's QA script takes these
+    case Screen::kLoading:
+      return "loading_overlay";
   }
   return "screen";
 }
@@ -95,8 +104,8 @@ void drawScreen(benchmark::State& state, Screen s) {
   }
   open(s, driver);
   off.render(driver.director());
-  if (const char* dir = std::getenv("LONGGU_SCREENS_DIR"))
-    off.savePng(std::string(dir) + "/" + fileName(s) + ".png");
+  const char* dir = std::getenv("LONGGU_SCREENS_DIR");
+  if (dir && fileName(s)) off.savePng(std::string(dir) + "/" + fileName(s) + ".png");
   for (auto _ : state) {
     driver.stepFrames(1);
     off.render(driver.director());
@@ -109,12 +118,14 @@ void BM_OptionsAbout(benchmark::State& st) { drawScreen(st, Screen::kAbout); }
 void BM_TutorialHub(benchmark::State& st) { drawScreen(st, Screen::kTutorialHub); }
 void BM_TutorialChapter(benchmark::State& st) { drawScreen(st, Screen::kTutorialChapter); }
 void BM_TutorialStage(benchmark::State& st) { drawScreen(st, Screen::kTutorialStage); }
+void BM_LoadingOverlay(benchmark::State& st) { drawScreen(st, Screen::kLoading); }
 
 BENCHMARK(BM_Options)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptionsAbout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TutorialHub)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TutorialChapter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TutorialStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadingOverlay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,7 +22,10 @@ bool PvpData::clampToLimits() {
   changed |= clampInt(maxEnergy, 0, PvpLimits::kMaxEnergy);
   changed |= clampInt(flagLevel, 0, PvpLimits::kMaxFlagLevel);
   if (username.size() > PvpLimits::kMaxUsernameBytes) {
-    username.resize(PvpLimits::kMaxUsernameBytes);
+    // Cut before a character, never inside one: the name is drawn as text.
+    size_t cut = PvpLimits::kMaxUsernameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(username[cut]) & 0xC0) == 0x80) --cut;
+    username.resize(cut);
     changed = true;
   }
   if (!creatureList) {

@@ -68,6 +68,10 @@ Collect collectReward(int rank, int energy, int gold, const std::string& levelTi
     c.result = Collect::Result::kEnergyFull;
     return c;
   }
+  if (rank < 1) {
+    c.result = Collect::Result::kNotRanked;
+    return c;
+  }
   const Reward r = rankReward(rank);
   c.result = Collect::Result::kDone;
   c.energy = truncated(static_cast<double>(energy) + r.energy);

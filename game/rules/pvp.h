@@ -40,14 +40,16 @@ int winPoint(int ownPoint, int opponentPoint);
 int rankAfter(int countAtOrAbove, bool victory);
 
 struct Collect {
-  enum class Result { kDone, kAlreadyCollected, kEnergyFull };
+  enum class Result { kDone, kAlreadyCollected, kEnergyFull, kNotRanked };
   Result result = Result::kAlreadyCollected;
   int energy = 0;
   int gold = 0;
   std::string levelTimes;
 };
 // Collects the reward of `rank` once a day (today's log holds the token afterwards); refused,
-// with the inputs unchanged, when collected today or when the energy is exactly full.
+// with the inputs unchanged, when collected today, when the energy is exactly full, or when
+// there is no rank (below 1: no record counted yet, or a count that failed), which would take
+// the day's reward for nothing.
 Collect collectReward(int rank, int energy, int gold, const std::string& levelTimes);
 bool rewardCollectedToday(const std::string& levelTimes);
 

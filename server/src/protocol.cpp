@@ -456,11 +456,11 @@ std::optional<Request> parseRequest(std::string_view collection, std::string_vie
   return r;
 }
 
-std::string project(const std::string& document, const PvpQuery& query) {
-  if (query.include.empty() && query.exclude.empty()) return document;
+std::optional<std::string> project(const std::string& document, const PvpQuery& query) {
   Json doc, out;
   std::string error;
-  if (!parseJson(document, doc, error)) return document;
+  if (!parseJson(document, doc, error) || !doc.isObject()) return std::nullopt;
+  if (query.include.empty() && query.exclude.empty()) return document;
   out.type = Json::Type::Object;
   for (const auto& m : doc.members) {
     bool listed = false;

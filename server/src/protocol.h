@@ -67,8 +67,9 @@ std::optional<Request> parseRequest(std::string_view collection, std::string_vie
 // < > (the name travels in Basic credentials, where ':' ends it).
 bool validUsername(std::string_view name);
 
-// Applies a find's projection to a stored document.
-std::string project(const std::string& document, const PvpQuery& query);
+// Applies a find's projection to a stored document; nothing when the stored text is not a JSON
+// object (a damaged row), which would spoil the whole answer it is part of.
+std::optional<std::string> project(const std::string& document, const PvpQuery& query);
 
 // Sets `key` to `value` in a stored profile document (the member is added when missing).
 std::string setMember(const std::string& document, const std::string& key, int64_t value);

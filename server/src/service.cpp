@@ -153,8 +153,9 @@ Answer Service::post(std::string_view collection, std::string_view operation,
       break;
     }
     case Operation::FindPvp: {
-      std::vector<std::string> docs = store_.findPvp(r.query);
-      for (auto& d : docs) d = project(d, r.query);
+      std::vector<std::string> docs;
+      for (const std::string& stored : store_.findPvp(r.query))
+        if (std::optional<std::string> d = project(stored, r.query)) docs.push_back(*d);
       answer = documents(docs);
       break;
     }

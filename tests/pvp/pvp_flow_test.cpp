@@ -37,6 +37,8 @@ class PvpFlow : public pvptest::PvpEnv {
     PvpFight* f = fight();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(stepUntil([&] { return f->isStarted() || f->isOver(); }));
+    // The opponent's stored team is on the field (the players' teams are never empty here).
+    EXPECT_GT(f->core().alive[1], 0);
     for (int i = 0; i < f->core().count; ++i) {
       battle::Creature& c = f->core().creatures[static_cast<size_t>(i)];
       if (c.side == 1) c.hp = 0;
@@ -69,12 +71,17 @@ TEST_F(PvpFlow, FirstVisitsCreateRecordsAndTheRanksAndTopFiveAreTheServers) {
   const char* names[] = {"ana", "bo", "cy"};
   for (int i = 0; i < 3; ++i) {
     join(names[i]);
+    // The record carries its owner's flag level: the bonus the stored team fights with.
+    eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
+    profile->buildingFlag = i;
+    UserProfileManager::saveProfile(profile.get());
     PvpMenu* m = openMenu();
     ASSERT_NE(m, nullptr) << message();
     driver->stepHttpAnswers();
     EXPECT_EQ(serverInt(names[i], "point"), 1000);
     EXPECT_EQ(serverInt(names[i], "energy"), 20);
     EXPECT_EQ(serverInt(names[i], "maxEnergy"), 20);
+    EXPECT_EQ(serverInt(names[i], "flagLevel"), i);
     EXPECT_EQ(driver->widgetText("challengeNum_Label"), "20/20");
     EXPECT_EQ(driver->widgetText("myRting_LabelBMFont"), "1000");
     // The rank is the count of records at or above 1000 before this one was stored.
@@ -87,8 +94,12 @@ TEST_F(PvpFlow, FirstVisitsCreateRecordsAndTheRanksAndTopFiveAreTheServers) {
   // A second visit ranks the stored record among all three and stores the rank.
   setServerNumbers("bo", {{"point", 1100}});
   play(*players_[0]);
+  eng::RefPtr<UserProfile> ana = UserProfileManager::loadProfile();
+  ana->buildingFlag = 4;
+  UserProfileManager::saveProfile(ana.get());
   ASSERT_NE(openMenu(), nullptr);
   driver->stepHttpAnswers();
+  EXPECT_EQ(serverInt("ana", "flagLevel"), 4);
   EXPECT_EQ(driver->widgetText("myNum_LabelBMFont"), "3");
   EXPECT_EQ(driver->widgetText("myHraitng_LabelBMFont"), "3");
   EXPECT_EQ(serverInt("ana", "rating"), serverCountAtOrAbove(1000));
@@ -239,6 +250,37 @@ INSTANTIATE_TEST_SUITE_P(Answers, PvpBadCount,
                                          BadCount{"fraction", false, "2.5"},
                                          BadCount{"too large", false, "99999999999"}));
 
+TEST_F(PvpFlow, ASurrenderKeepsTheBookedLossAndCountsTheRankAgain) {
+  join("rival");
+  ASSERT_NE(openMenu(), nullptr);
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  EXPECT_EQ(serverInt("me", "rating"), 1);
+  ASSERT_TRUE(challenge());
+  PvpFight* f = fight();
+  ASSERT_TRUE(stepUntil([&] { return f->isStarted(); }));
+  ASSERT_TRUE(driver->tapWidget("surrender_Button"));
+  waitForResult();
+  EXPECT_EQ(f->getOutcome(), battle::Outcome::kSurrender);
+  // The loss booked at the start stands; the count is not raised by one after a defeat:
+  // the rival at 1000 and the player at 985.
+  EXPECT_EQ(serverInt("me", "point"), 985);
+  EXPECT_EQ(serverInt("me", "rating"), 2);
+  EXPECT_EQ(serverInt("me", "topRating"), 1);
+  EXPECT_EQ(driver->widgetText("rating_Label1"), "1000");
+  EXPECT_EQ(driver->widgetText("rating_Label2"), "985");
+  EXPECT_EQ(driver->widgetText("rank_Label1"), "1");
+  EXPECT_EQ(driver->widgetText("rank_Label2"), "2");
+  const eng::Color3B red{255, 0, 0};
+  for (const char* label : {"rating_Label2", "rank_Label2"}) {
+    auto* w = driver->findWidgetAs<eng::Widget>(label);
+    ASSERT_NE(w, nullptr) << label;
+    EXPECT_EQ(w->getColor().r, red.r) << label;
+    EXPECT_EQ(w->getColor().g, red.g) << label;
+  }
+}
+
 TEST_F(PvpFlow, AnAbandonedFightLeavesTheBookedLossOnTheServer) {
   join("rival");
   ASSERT_NE(openMenu(), nullptr);
@@ -249,7 +291,7 @@ TEST_F(PvpFlow, AnAbandonedFightLeavesTheBookedLossOnTheServer) {
   // The client is killed mid-battle: its scene and session go without an ending.
   driver->director().replaceScene(eng::Scene::create());
   driver->stepFrames(2);
-  std::unique_ptr<Session> fresh = createSession(Session::Options{});
+  std::unique_ptr<Session> fresh = newSession();
   Session::install(fresh.get());
   me.session = std::move(fresh);
   EXPECT_EQ(serverInt("me", "point"), 985);
@@ -327,11 +369,15 @@ TEST_F(PvpFlow, ChallengesAreBoughtForADiamondUpToTheDailyTwenty) {
   join("me");
   ASSERT_NE(openMenu(), nullptr);
   driver->stepHttpAnswers();
-  PvpHelper::pvpData()->energy = 0;
+  // The day's twenty are used up.
+  setServerNumbers("me", {{"energy", 0}});
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
   const int cash = 5;
   p->cash = cash;
   UserProfileManager::saveProfile(p.get());
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  EXPECT_EQ(driver->widgetText("challengeNum_Label"), "0/20");
   // No challenge left: the question, and its confirmation buys three.
   ASSERT_TRUE(driver->tapWidget("challenge_Button"));
   driver->stepFrames(2);
@@ -341,6 +387,12 @@ TEST_F(PvpFlow, ChallengesAreBoughtForADiamondUpToTheDailyTwenty) {
   EXPECT_EQ(PvpHelper::pvpData()->energy, 3);
   EXPECT_EQ(driver->widgetText("challengeNum_Label"), "3/20");
   EXPECT_EQ(UserProfileManager::loadProfile()->cash, cash - 1);
+  // The bought challenges are on the server at once: closing the menu and coming back (which
+  // reads the server's copy) keeps them.
+  driver->stepHttpAnswers();
+  EXPECT_EQ(serverInt("me", "energy"), 3);
+  ASSERT_NE(openMenu(), nullptr);
+  EXPECT_EQ(driver->widgetText("challengeNum_Label"), "3/20");
 
   PvpHelper::pvpData()->energy = 19;
   menu()->recoverEnergy(nullptr, nullptr);
@@ -367,8 +419,20 @@ TEST_F(PvpFlow, TheRankingRewardIsCollectedOnceADay) {
   join("me");
   ASSERT_NE(openMenu(), nullptr);
   driver->stepHttpAnswers();
-  setServerNumbers("me", {{"point", 1500}});
+  // The first record on the server: counted before it was stored, rank 0, no reward yet; the
+  // day's reward is not taken for nothing.
+  EXPECT_EQ(driver->widgetText("myNum_LabelBMFont"), "0");
+  EXPECT_EQ(driver->widgetText("actionValue_Label"), "0");
   eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  p->energy = 50;
+  UserProfileManager::saveProfile(p.get());
+  ASSERT_TRUE(driver->tapWidget("item_Button")) << driver->lastError();
+  driver->stepFrames(2);
+  EXPECT_EQ(message(), PvpMenu::kNotRanked);
+  EXPECT_FALSE(rules::pvp::rewardCollectedToday(UserProfileManager::loadProfile()->levelTimes));
+  dismiss();
+  setServerNumbers("me", {{"point", 1500}});
+  p = UserProfileManager::loadProfile();
   p->energy = 120;
   UserProfileManager::saveProfile(p.get());
   ASSERT_NE(openMenu(), nullptr);
@@ -401,62 +465,173 @@ TEST_F(PvpFlow, TheRankingRewardIsCollectedOnceADay) {
   EXPECT_EQ(UserProfileManager::loadProfile()->energy, 219);
 }
 
-// Records no client of ours writes, stored straight into the server's store.
+TEST_F(PvpFlow, ANewDayRefillsTheChallengesOnceAndOffersTheRewardAgain) {
+  join("rival");
+  ASSERT_NE(openMenu(), nullptr);
+  Player& me = join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  eng::RefPtr<UserProfile> p = UserProfileManager::loadProfile();
+  p->energy = 50;
+  UserProfileManager::saveProfile(p.get());
+  ASSERT_TRUE(driver->tapWidget("item_Button")) << driver->lastError();
+  driver->stepFrames(2);
+  EXPECT_EQ(message(), PvpMenu::kCollectDone);
+  dismiss();
+  setServerNumbers("me", {{"energy", 4}});
+
+  // The next day the client starts again: the login sees the day change.
+  clock_.setOffset(clock_.offset() + 86400);
+  driver->director().replaceScene(eng::Scene::create());
+  driver->stepFrames(2);
+  std::unique_ptr<Session> fresh = newSession();
+  Session::install(fresh.get());
+  me.session = std::move(fresh);
+  driver->director().replaceScene(Loading::scene());
+  driver->stepSeconds(1.2);
+  driver->tapWidget("bg_ImageView");
+  driver->stepFrames(2);
+  driver->tapWidget("bg_ImageView");
+  ASSERT_TRUE(stepUntil([&] { return driver->runningSceneName() == "MainMenu"; }));
+  ASSERT_TRUE(PvpHelper::recoverEnery());
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  EXPECT_EQ(driver->widgetText("challengeNum_Label"), "20/20");
+  EXPECT_EQ(serverInt("me", "energy"), 20);
+  EXPECT_NE(driver->widgetText("item_Label"), PvpMenu::kCollectedLabel);
+  ASSERT_TRUE(driver->tapWidget("item_Button")) << driver->lastError();
+  driver->stepFrames(2);
+  EXPECT_EQ(message(), PvpMenu::kCollectDone);
+  dismiss();
+
+  // Once: a second load the same day keeps what the server holds.
+  setServerNumbers("me", {{"energy", 7}});
+  ASSERT_NE(openMenu(), nullptr);
+  EXPECT_EQ(driver->widgetText("challengeNum_Label"), "7/20");
+}
+
+TEST_F(PvpFlow, WithTheServerGoneTheMenuSaysSoAndLosesNothing) {
+  join("pal");
+  ASSERT_NE(openMenu(), nullptr);
+  join("me");
+  ASSERT_NE(openMenu(), nullptr);
+  driver->stepHttpAnswers();
+  const std::string before = serverPvpDump();
+  http_->stop();
+  // A friend's record cannot be fetched: the message, and the button is given back.
+  ASSERT_TRUE(driver->tapWidget("friend_Button"));
+  auto* field = driver->findWidgetAs<eng::TextField>("friend_TextField");
+  ASSERT_NE(field, nullptr);
+  field->setText("");
+  ASSERT_TRUE(driver->typeInto("friend_TextField", "pal"));
+  ASSERT_TRUE(driver->tapWidget("challengeFriend_Button"));
+  ASSERT_TRUE(stepUntil([&] { return !menu()->isSearching(); }));
+  EXPECT_EQ(message(), PvpMenu::kNetworkError);
+  EXPECT_EQ(fight(), nullptr);
+  EXPECT_TRUE(driver->widgetTouchEnabled("challengeFriend_Button"));
+  dismiss();
+  // The own record cannot be loaded: the menu closes and says so on the hub.
+  EXPECT_EQ(openMenu(), nullptr);
+  EXPECT_EQ(driver->runningSceneName(), "MainMenu");
+  EXPECT_EQ(message(), PvpMenu::kNetworkError);
+  EXPECT_EQ(serverPvpDump(), before);
+}
+
+// Records no client of ours writes. Their owner uploads them with the account's own
+// credentials, so what answers is the server's validation; a record it refuses is then stored
+// straight into the store anyway, on SQLite and on PostgreSQL.
 struct Hostile {
   const char* what;
   const char* document;
-  int insertStatus;  // what the server answers to it as an insert without credentials
+  int uploadStatus;  // the server's answer to the owner's insert and update
   bool fought;       // a fight starts (else the record is passed over and the search gives up)
+  bool emptyTeam;    // nothing of it can fight: won at once
 };
 
-class PvpHostile : public PvpFlow, public testing::WithParamInterface<Hostile> {};
+class PvpHostile : public PvpFlow,
+                   public testing::WithParamInterface<std::tuple<Hostile, servertest::StoreKind>> {
+ protected:
+  servertest::StoreKind storeKind() const override { return std::get<1>(GetParam()); }
+};
 
 TEST_P(PvpHostile, IsRefusedByTheServerAndFoughtOrSkippedWithoutACrash) {
-  const Hostile h = GetParam();
-  // The server's validation refuses it as an insert.
-  const longgu::server::Answer refused =
-      ask("/pvp/insert", std::string("{\"data\" :{\"docs\" : ") + h.document + "}}");
-  EXPECT_EQ(refused.status, h.insertStatus) << refused.body;
+  const Hostile h = std::get<0>(GetParam());
+  Player& evil = join("evil");
+  const std::string auth = servertest::basic("evil", passwordOf(evil));
+  const std::string doc = h.document;
+  const longgu::server::Answer inserted =
+      ask("/pvp/insert", "{\"data\" :{\"docs\" : " + doc + "}}", auth);
+  EXPECT_EQ(inserted.status, h.uploadStatus) << inserted.body;
+  const longgu::server::Answer updated = ask(
+      "/pvp/update",
+      "{\"data\" :{\"selector\" : {\"username\" : \"evil\"},\"document\" : " + doc + "}}", auth);
+  EXPECT_EQ(updated.status, h.uploadStatus) << updated.body;
+  if (h.uploadStatus == 200) {
+    EXPECT_TRUE(serverRecord("evil").has_value());
+  } else {
+    // Refused: nothing was stored. Now past the validation.
+    EXPECT_EQ(serverPvpDump(), "");
+    plant("evil", 1000, h.document);
+  }
 
   join("me");
   ASSERT_NE(openMenu(), nullptr);
   driver->stepHttpAnswers();
-  plant("evil", 1000, h.document);
+  // The top five reads past it: a damaged row does not spoil the answer it is part of.
+  ASSERT_NE(openMenu(), nullptr);
+  EXPECT_EQ(driver->widgetText("numId_Label1"), "me");
   const bool fought = challenge();
   EXPECT_EQ(fought, h.fought) << message();
   if (fought) {
+    // Fought to its end, whatever the stored team turned into.
     PvpFight* f = fight();
+    ASSERT_TRUE(stepUntil([&] { return f->isStarted() || f->isOver(); }));
+    EXPECT_EQ(f->core().alive[1] == 0, h.emptyTeam);
     ASSERT_TRUE(stepUntil([&] { return f->isOver(); }, 60 * 400));
-    winFight();  // whatever is left of the opposing team
+    if (h.emptyTeam) {
+      EXPECT_EQ(f->getOutcome(), battle::Outcome::kVictory);
+    }
     waitForResult();
+    EXPECT_EQ(serverInt("me", "point"), PvpHelper::pvpData()->point);
+    EXPECT_TRUE(driver->widgetTouchEnabled("exit_Button"));
   } else {
     EXPECT_EQ(message(), PvpMenu::kNoOpponent);
+    EXPECT_EQ(serverInt("me", "point"), 1000);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, PvpHostile,
-    testing::Values(
-        Hostile{"garbage creature list",
-                R"({"username":"evil","rating":1,"point":1000,"topRating":1,"energy":20,)"
-                R"("maxEnergy":20,"flagLevel":0,"creatureList":"x;;__;creature1_999_5_1_0_0_0_0;)"
-                R"(creature2_-4_9_2_0_0_0_0;creature3_3_1_9_0_0_0_0;"})",
-                400, true},
-        Hostile{"huge numbers",
-                R"({"username":"evil","rating":-7,"point":99999999999,"topRating":1e300,)"
-                R"("energy":1e20,"maxEnergy":-1,"flagLevel":1000000,"creatureList":)"
-                R"("creature1_5_2000000000_1_2000000000_2000000000_2000000000_0;"})",
-                400, true},
-        // A player with nobody in a team slot is a state the game has: the server takes it
-        // (from its owner, with credentials) and a fight against it is won at once.
-        Hostile{"empty team",
-                R"({"username":"evil","rating":1,"point":1000,"topRating":1,"energy":20,)"
-                R"("maxEnergy":20,"flagLevel":0,"creatureList":"creature1_5_3_0_0_0_0_0;"})",
-                401, true},
-        Hostile{"members of the wrong kind",
-                R"({"username":17,"rating":"x","point":[1],"topRating":{},"energy":null,)"
-                R"("maxEnergy":true,"flagLevel":"9","creatureList":42})",
-                400, false},
-        Hostile{"not JSON", R"({"username":"evil","creatureList":"creature1_)", 400, false}));
+    testing::Combine(
+        testing::Values(
+            Hostile{"garbage creature list",
+                    R"({"username":"evil","rating":1,"point":1000,"topRating":1,"energy":20,)"
+                    R"("maxEnergy":20,"flagLevel":0,"creatureList":"x;;__;creature1_999_5_1_0_0_)"
+                    R"(0_0;creature2_-4_9_2_0_0_0_0;creature3_3_1_9_0_0_0_0;"})",
+                    400, true, true},
+            Hostile{"huge numbers",
+                    R"({"username":"evil","rating":-7,"point":99999999999,"topRating":1e300,)"
+                    R"("energy":1e20,"maxEnergy":-1,"flagLevel":1000000,"creatureList":)"
+                    R"("creature1_5_2000000000_1_2000000000_2000000000_2000000000_0;"})",
+                    400, true, false},
+            // Nobody in a team slot is a state the game has (the team screen empties every
+            // slot): the server takes it from its owner, and a fight against it is won at once.
+            Hostile{"empty team",
+                    R"({"username":"evil","rating":1,"point":1000,"topRating":1,"energy":20,)"
+                    R"("maxEnergy":20,"flagLevel":0,"creatureList":"creature1_5_3_0_0_0_0_0;"})",
+                    200, true, true},
+            Hostile{"members of the wrong kind",
+                    R"({"username":17,"rating":"x","point":[1],"topRating":{},"energy":null,)"
+                    R"("maxEnergy":true,"flagLevel":"9","creatureList":42})",
+                    400, false, false},
+            Hostile{"not JSON", R"({"username":"evil","creatureList":"creature1_)", 400, false,
+                    false}),
+        testing::Values(servertest::StoreKind::Sqlite, servertest::StoreKind::Postgres)),
+    [](const testing::TestParamInfo<PvpHostile::ParamType>& info) {
+      std::string name = std::get<0>(info.param).what;
+      for (char& c : name)
+        if (c == ' ') c = '_';
+      return name + "_" + servertest::storeName(std::get<1>(info.param));
+    });
 
 }  // namespace

@@ -79,11 +79,14 @@ TEST(PvpRules, TheRewardIsCollectedOnceADayAndWaitsAtFullEnergy) {
   c = collectReward(2, 121, 0, "");
   EXPECT_EQ(c.result, Collect::Result::kDone);
   EXPECT_EQ(c.energy, 191);
-  // A rank below 1 collects nothing, but the day's reward is taken.
-  c = collectReward(0, 10, 10, "");
-  EXPECT_EQ(c.result, Collect::Result::kDone);
-  EXPECT_EQ(c.energy, 10);
-  EXPECT_EQ(c.gold, 10);
+  // Without a rank there is nothing to collect, and the day's reward waits.
+  for (int rank : {0, -1}) {
+    c = collectReward(rank, 10, 10, "_level3_");
+    EXPECT_EQ(c.result, Collect::Result::kNotRanked) << rank;
+    EXPECT_EQ(c.energy, 10);
+    EXPECT_EQ(c.gold, 10);
+    EXPECT_EQ(c.levelTimes, "_level3_");
+  }
   // Gold that would overflow saturates.
   EXPECT_EQ(collectReward(1, 0, 2147483000, "").gold, 2147483647);
 }
@@ -227,6 +230,11 @@ TEST_F(PvpRecords, AnotherPlayersRecordIsBroughtIntoRange) {
   EXPECT_EQ(
       PvpHelper::readRecord(json("{\"username\":\"" + std::string(76, 'a') + "\"}"))->username,
       std::string(64, 'a'));
+  // Two letters and 25 three-byte characters: cut after the 20th character, not inside the 21st.
+  std::string wide = "ab";
+  for (int i = 0; i < 25; ++i) wide += "龙";
+  EXPECT_EQ(PvpHelper::readRecord(json("{\"username\":\"" + wide + "\"}"))->username,
+            wide.substr(0, 62));
   // A roster too long for any record the server keeps is not decoded at all.
   std::string many;
   for (int i = 0; i < 5000; ++i) many += "creature" + std::to_string(i) + "_1_1_0_0_0_0_0;";

@@ -5,6 +5,7 @@
 
 #include "engine/services/http_client.h"
 #include "engine/ui/ui_layer.h"
+#include "game/app/game_data.h"
 #include "game/app/session_setup.h"
 #include "game/screens/base/main_menu.h"
 #include "game/screens/login/loading.h"
@@ -36,9 +37,15 @@ T* findInScene(const eng::TestDriver& driver) {
 
 void PvpEnv::SetUp() {
   UiTestEnv::SetUp();
-  longgu::server::StoreOptions options;
-  options.sqliteFullSync = false;  // the tests count answers, not disks
-  store_ = longgu::server::openStore("sqlite:" + dir() + "/server.sqlite", options);
+  std::string error;
+  gameData_ = loadGameData(&error);
+  ASSERT_TRUE(gameData_) << error;
+  session().setData(gameData_);
+  testStore_ = std::make_unique<servertest::TestStore>(storeKind());
+  if (testStore_->spec().empty())
+    GTEST_SKIP() << "LONGGU_TEST_PG is not set: no PostgreSQL cluster for this test "
+                    "(bash scripts/test starts one)";
+  store_ = testStore_->open(false);  // the tests count answers, not disks
   longgu::server::AuthOptions auth;
   auth.pbkdf2Iterations = 1000;
   auth.signupsPerAddressPerMinute = 100000;
@@ -54,6 +61,11 @@ void PvpEnv::SetUp() {
 }
 
 void PvpEnv::TearDown() {
+  if (!http_) {
+    testStore_.reset();
+    UiTestEnv::TearDown();
+    return;
+  }
   eng::HttpClient::shared().waitIdle();
   eng::HttpClient::shared().dispatchFinished();
   driver->director().replaceScene(eng::Scene::create());
@@ -69,6 +81,7 @@ void PvpEnv::TearDown() {
   http_.reset();
   service_.reset();
   store_.reset();
+  testStore_.reset();
   UiTestEnv::TearDown();
   players_.clear();
 }
@@ -91,8 +104,7 @@ Player& PvpEnv::join(const std::string& name) {
   p->folder = dir() + "/" + name;
   std::filesystem::create_directories(p->folder);
   p->parked = std::make_unique<eng::SettingsStore>(p->folder + "/settings.sqlite");
-  p->session = createSession(Session::Options{});
-  p->session->isOnline = true;
+  p->session = newSession();
   DesktopPlatform::Options o;
   o.dataFolder = p->folder;
   o.user = name;
@@ -118,6 +130,20 @@ Player& PvpEnv::join(const std::string& name) {
   TutorialHelper::tutorialIndex() = -1;
   driver->stepHttpAnswers();
   return player;
+}
+
+std::unique_ptr<Session> PvpEnv::newSession() const {
+  std::unique_ptr<Session> s = createSession(gameData_);
+  s->isOnline = true;
+  return s;
+}
+
+std::string PvpEnv::passwordOf(Player& p) {
+  Player* was = playing_;
+  play(p);
+  const std::string password = UserProfileManager::loadProfile()->password;
+  if (was) play(*was);
+  return password;
 }
 
 bool PvpEnv::stepUntil(const std::function<bool()>& done, int frames) {

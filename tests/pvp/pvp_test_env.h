@@ -1,8 +1,8 @@
 #pragma once
-// PvP between real players: the real server on loopback with a real SQLite store (kept open
-// here too, so a test can read what the server holds and plant records past its validation),
-// and players made through the login, each an installation of its own (its settings store,
-// data folder, platform id and session).
+// PvP between real players: the real server on loopback with a real store, SQLite or
+// PostgreSQL (kept open here too, so a test can read what the server holds and plant records
+// past its validation), and players made through the login, each an installation of its own (its
+// settings store, data folder, platform id and session).
 
 #include <map>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "server/src/service.h"
 #include "server/src/store.h"
 #include "tests/game/ui/ui_test_env.h"
+#include "tests/server/server_test_env.h"
 
 class PvpMenu;
 class PvpFight;
@@ -34,6 +35,8 @@ struct Player {
 
 class PvpEnv : public gametest::UiTestEnv {
  protected:
+  // The store the server runs on; PostgreSQL skips the test when no cluster is given.
+  virtual servertest::StoreKind storeKind() const { return servertest::StoreKind::Sqlite; }
   void SetUp() override;
   void TearDown() override;
 
@@ -64,6 +67,13 @@ class PvpEnv : public gametest::UiTestEnv {
   longgu::server::Answer ask(const std::string& path, const std::string& body,
                              const std::string& authorization = "");
 
+  // A session as the application makes one at start: the game's tables, online.
+  std::unique_ptr<Session> newSession() const;
+  // The password the player's login stored (its account's credentials).
+  std::string passwordOf(Player& p);
+
+  std::shared_ptr<const GameData> gameData_;  // the game's own tables, loaded once
+  std::unique_ptr<servertest::TestStore> testStore_;
   std::unique_ptr<longgu::server::Store> store_;
   longgu::server::ServerClock clock_;
   std::unique_ptr<longgu::server::Service> service_;

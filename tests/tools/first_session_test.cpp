@@ -1,7 +1,8 @@
-// A new player's first session played by the shipped QA script against the game binary and
-// its embedded server, and the game killed (SIGKILL, as a phone's system ends an app) at points
-// in the middle, then started again on the same data folder: the tutorial resumes where it
-// should and nothing that was saved is lost.
+// A new player's first session played by the shipped QA scripts against the game binary and
+// its embedded server (the tutorial, then a second account on the same server, then the first
+// player's next login through PvP against it and the options), and the game killed (SIGKILL, as
+// a phone's system ends an app) at points in the middle, then started again on the same data
+// folder: the tutorial resumes where it should and nothing that was saved is lost.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,11 +28,24 @@ class FirstSession : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  tooltest::CommandRun play(const std::string& scriptPath, const std::string& env = "") {
+  tooltest::CommandRun play(const std::string& scriptPath, const std::string& env = "",
+                            const std::string& args = "") {
     return tooltest::runCommand(
         env + std::string(LONGGU_BINARY_DIR) + "/game/longgu --headless --seed 5 --data " +
-        (dir_ / "data").string() + " --script " + scriptPath + " 2>/dev/null");
+        (dir_ / "data").string() + args + " --script " + scriptPath + " 2>/dev/null");
   }
+  // The second player of the session: a new account on the same device and embedded server
+  // plays its own first session, then opens the PvP hall once (its record, for the first
+  // player to fight). The local store then holds the rival's profile until the next login.
+  bool playRival() {
+    const std::string rival = " --user " + std::string(kRival);
+    tooltest::CommandRun first = play(shipped("first_session.txt"), "", rival);
+    tooltest::CommandRun hall = play(shipped("first_session_rival.txt"), "", rival);
+    EXPECT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(hall.status, 0) << hall.out;
+    return first.status == 0 && hall.status == 0;
+  }
+  static constexpr const char* kRival = "rival";
   std::string write(const char* name, const std::string& text) {
     std::string path = (dir_ / name).string();
     std::ofstream(path) << text;
@@ -65,36 +79,33 @@ class FirstSession : public testing::Test {
     std::getline(idFile, id);
     return id;
   }
-  // The profile document the embedded server keeps for the account (empty when none).
-  std::string serverProfile() const {
+  // The profile document the embedded server keeps for an account (empty when none).
+  std::string serverProfile(const std::string& name = "") const {
     auto store = longgu::server::openStore("sqlite:" + (dir_ / "data" / "server.sqlite").string());
-    return store->profile(accountName()).value_or("");
+    return store->profile(name.empty() ? accountName() : name).value_or("");
   }
-  // The server's document for the account, parsed.
-  eng::JsonValue serverDocument() const {
+  static eng::JsonValue parsed(const std::string& text) {
     eng::JsonValue doc;
     std::string error;
-    if (!eng::JsonValue::parse(serverProfile(), doc, error)) return {};
+    if (!eng::JsonValue::parse(text, doc, error)) return {};
     return doc;
+  }
+  // The server's document for the account, parsed.
+  eng::JsonValue serverDocument(const std::string& name = "") const {
+    return parsed(serverProfile(name));
+  }
+  // An account's PvP record on the server, parsed (null when it has none).
+  eng::JsonValue pvpRecord(const std::string& name) const {
+    auto store = longgu::server::openStore("sqlite:" + (dir_ / "data" / "server.sqlite").string());
+    longgu::server::PvpQuery query;
+    query.username = name;
+    std::vector<std::string> found = store->findPvp(query);
+    return found.empty() ? eng::JsonValue() : parsed(found.front());
   }
   // The profile the local store holds for `key`, as text.
   std::string local(const std::string& key) const {
     eng::SettingsStore store((dir_ / "data" / "settings.sqlite").string());
     return store.getString(key);
-  }
-  // The feeding and evolution steps that end the tutorial are not in this build yet: the
-  // account's server copy is marked finished as they would leave it, and the next login takes it.
-  bool finishTutorialOnServer() {
-    auto store = longgu::server::openStore("sqlite:" + (dir_ / "data" / "server.sqlite").string());
-    auto result = store->editProfile(accountName(), [](const std::string& doc) {
-      std::string out = doc;
-      const std::string from = "\"isTutorial\":0";
-      const size_t at = out.find(from);
-      if (at != std::string::npos) out.replace(at, from.size(), "\"isTutorial\":1");
-      return out;
-    });
-    return result == longgu::server::WriteResult::Ok &&
-           store->profile(accountName()).value_or("").find("\"isTutorial\":1") != std::string::npos;
   }
   // A killed run: killed by its signal (the shell reports 128 + 9, or no exit at all).
   static bool killed(const tooltest::CommandRun& r) { return r.status == -1 || r.status == 137; }
@@ -107,31 +118,53 @@ TEST_F(FirstSession, TheShippedScriptPlaysFromAColdStart) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("first_session.txt: passed"), std::string::npos) << r.out;
   // The account is on the server in this data folder, under the installation's id, with what
-  // the tutorial earned so far: stage 1 won, the nest, the hero in slot 2 and the bought
-  // creature of species 0; not finished yet.
+  // the tutorial earned: stage 1 won, the nest, the hero in slot 2 with its growth point on hp,
+  // the bought creature of species 0, and the tutorial finished.
   const std::string doc = serverProfile();
   ASSERT_FALSE(doc.empty()) << "no profile on the server for " << accountName();
-  for (const char* member : {"\"isTutorial\":0", "\"gameLevel\":2", "\"buildingNest\":1",
-                             "creature11_56_11_2_", "creature12_0_1_0_"})
+  for (const char* member : {"\"isTutorial\":1", "\"gameLevel\":2", "\"buildingNest\":1",
+                             "creature11_56_11_2_0_1_0_", "creature12_0_1_0_"})
     EXPECT_NE(doc.find(member), std::string::npos) << member << " in " << doc;
   EXPECT_EQ(doc.find("password"), std::string::npos) << "the server keeps no password in clear";
+  for (const char* key : {"isTutorial", "gameLevel", "creatureList", "gold", "buildingNest"})
+    EXPECT_EQ(serverDocument()[key].asString(), local(key)) << key;
 }
 
 TEST_F(FirstSession, OnwardAfterTheTutorialTheServerAndTheLocalStoreAgree) {
   ASSERT_EQ(play(shipped("first_session.txt")).status, 0);
-  ASSERT_TRUE(finishTutorialOnServer());
+  ASSERT_TRUE(playRival());
   tooltest::CommandRun r = play(shipped("first_session_onward.txt"));
   ASSERT_EQ(r.status, 0) << r.out;
   const eng::JsonValue doc = serverDocument();
+  EXPECT_EQ(doc["username"].asString(), accountName());
   EXPECT_EQ(doc["isTutorial"].asString(), "1");
   EXPECT_EQ(doc["gameLevel"].asString(), "12");
   EXPECT_EQ(doc["buildingCastle"].asString(), "2");
   EXPECT_EQ(doc["buildingMine"].asString(), "1");
+  EXPECT_EQ(doc["buildingFuse"].asString(), "1");
+  // The hero evolved (species 57, level 30 kept); the nest's creature took in three others.
+  EXPECT_NE(doc["creatureList"].asString().find("creature11_57_30_2_"), std::string::npos);
+  EXPECT_NE(doc["creatureList"].asString().find("creature12_0_6_0_"), std::string::npos);
   // Every field the session changed is the same in both copies.
-  for (const char* key : {"gold", "cash", "energy", "userLevel", "userEx", "gameLevel",
-                          "creatureList", "creatureId", "buildingCastle", "buildingMine",
-                          "buildingNest", "isMineCanDraw", "levelTimes", "stuffBlue", "isTutorial"})
+  for (const char* key :
+       {"username", "gold", "cash", "energy", "userLevel", "userEx", "gameLevel", "creatureList",
+        "creatureId", "buildingCastle", "buildingMine", "buildingFuse", "buildingNest",
+        "isMineCanDraw", "levelTimes", "stuffGreen", "stuffBlue", "isTutorial"})
     EXPECT_EQ(doc[key].asString(), local(key)) << key;
+
+  // The PvP fight was won against the rival: +15 settled on the server with the whole roster,
+  // one challenge spent; the rival's record is as it left it.
+  const eng::JsonValue mine = pvpRecord(accountName());
+  EXPECT_EQ(mine["point"].asInt(), 1015);
+  EXPECT_EQ(mine["energy"].asInt(), 19);
+  EXPECT_EQ(mine["rating"].asInt(), 1);
+  EXPECT_EQ(mine["creatureList"].asString(), doc["creatureList"].asString());
+  const eng::JsonValue rival = pvpRecord(kRival);
+  EXPECT_EQ(rival["point"].asInt(), 1000);
+  EXPECT_EQ(rival["energy"].asInt(), 20);
+  // The rival's own profile is untouched by the first player's session.
+  EXPECT_EQ(serverDocument(kRival)["isTutorial"].asString(), "1");
+  EXPECT_EQ(serverDocument(kRival)["gameLevel"].asString(), "2");
 }
 
 TEST_F(FirstSession, KilledAfterTheAccountWasMadeTheTutorialStartsOverOnTheSameAccount) {
@@ -173,24 +206,77 @@ TEST_F(FirstSession, KilledAfterTheFirstVictoryTheTutorialStartsOverFromTheStart
   EXPECT_EQ(serverDocument()["gameLevel"].asString(), "2");
 }
 
+TEST_F(FirstSession, KilledAsTheTutorialEndsTheNextLoginGoesOnWithoutIt) {
+  // Killed at once after the last step: the end of the tutorial was saved on the device and on
+  // the server, so the next login leads to the hub with everything the tutorial earned.
+  auto [before, after] =
+      split("first_session.txt", "# The hub is the player's own now: no hand, no hint.");
+  ASSERT_FALSE(before.empty());
+  tooltest::CommandRun first = play(write("kill_at_the_end.txt", before + "kill\n"));
+  ASSERT_TRUE(killed(first)) << first.status << " " << first.out;
+  EXPECT_EQ(serverDocument()["isTutorial"].asString(), "1");
+  const std::string roster = serverDocument()["creatureList"].asString();
+  EXPECT_NE(roster.find("creature11_56_11_2_0_1_0_"), std::string::npos) << roster;
+
+  tooltest::CommandRun again =
+      play(write("after_kill_at_the_end.txt",
+                 loginTo("MainMenu") +
+                     "expect-store isTutorial 1\nexpect-store gameLevel 2\n"
+                     "expect-store buildingNest 1\nexpect-store creatureList " +
+                     roster + "\nexpect-hidden underBanner_Panel/tutorial_ImageView1\n"));
+  EXPECT_EQ(again.status, 0) << again.out;
+}
+
 TEST_F(FirstSession, KilledAfterTheTutorialNothingEarnedIsLost) {
   ASSERT_EQ(play(shipped("first_session.txt")).status, 0);
-  ASSERT_TRUE(finishTutorialOnServer());
+  ASSERT_TRUE(playRival());
   auto [before, after] = split("first_session_onward.txt", "# A restart here resumes at the hub.");
   ASSERT_FALSE(before.empty());
   tooltest::CommandRun first = play(write("kill_at_hub.txt", before + "kill\n"));
   ASSERT_TRUE(killed(first)) << first.status << " " << first.out;
-  EXPECT_EQ(serverDocument()["gameLevel"].asString(), "5");
+  EXPECT_EQ(serverDocument()["gameLevel"].asString(), "12");
   const std::string gold = local("gold");
+  const std::string roster = local("creatureList");
+  EXPECT_EQ(serverDocument()["creatureList"].asString(), roster);
 
-  // The login leads to the hub with stages 2 to 4 and their gold kept, and the session goes on.
-  tooltest::CommandRun again =
-      play(write("after_kill_at_hub.txt", loginTo("MainMenu") +
-                                              "expect-store isTutorial 1\nexpect-store "
-                                              "gameLevel 5\nexpect-store gold " +
-                                              gold + "\n" + after));
+  // The login leads to the hub with chapter 1, the castle, the mine's draw and their gold kept,
+  // and the session goes on to its end.
+  tooltest::CommandRun again = play(write(
+      "after_kill_at_hub.txt", loginTo("MainMenu") +
+                                   "expect-store isTutorial 1\nexpect-store gameLevel 12\n"
+                                   "expect-store buildingCastle 2\nexpect-store buildingMine 1\n"
+                                   "expect-store isMineCanDraw 0\nexpect-store gold " +
+                                   gold + "\nexpect-store creatureList " + roster + "\n" + after));
   EXPECT_EQ(again.status, 0) << again.out;
   EXPECT_EQ(serverDocument()["gameLevel"].asString(), "12");
+}
+
+TEST_F(FirstSession, KilledDuringThePvpFightTheBookedLossStaysAndNothingElseIsLost) {
+  ASSERT_EQ(play(shipped("first_session.txt")).status, 0);
+  ASSERT_TRUE(playRival());
+  auto [before, after] = split("first_session_onward.txt", "screenshot session_pvp_battle");
+  ASSERT_FALSE(before.empty());
+  tooltest::CommandRun first = play(write("kill_in_pvp.txt", before + "kill\n"));
+  ASSERT_TRUE(killed(first)) << first.status << " " << first.out;
+  // The fight began with the loss booked (-15 against an equal) and a challenge spent.
+  const eng::JsonValue record = pvpRecord(accountName());
+  EXPECT_EQ(record["point"].asInt(), 985);
+  EXPECT_EQ(record["energy"].asInt(), 19);
+  const eng::JsonValue doc = serverDocument();
+  const std::string roster = doc["creatureList"].asString();
+  EXPECT_NE(roster.find("creature11_57_30_2_"), std::string::npos) << roster;
+  EXPECT_EQ(doc["buildingFuse"].asString(), "1");
+
+  // The next login keeps all of it: the evolved hero, the fusion, the gold; the hall shows the
+  // lost fight's point and the spent challenge.
+  tooltest::CommandRun again = play(write(
+      "after_kill_in_pvp.txt",
+      loginTo("MainMenu") + "expect-store creatureList " + roster + "\nexpect-store gold " +
+          doc["gold"].asString() +
+          "\nexpect-store buildingFuse 1\ntap hero_Button\nuntil-shown challenge_Button 5\n"
+          "wait 1\nexpect-text myRting_LabelBMFont 985\nexpect-text challengeNum_Label 19/20\n"));
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(pvpRecord(accountName())["point"].asInt(), 985);
 }
 
 TEST_F(FirstSession, AKillIsAKillAndPicturesStayInTheirFolder) {

@@ -4,7 +4,9 @@ the three starter heroes' reference players (balance.py) play up to their first 
 n, the stage's strength is searched until their first tries hit the design's rate in the
 real battle (longgu-sim, the candidate enemies given as --enemies), the stage is fixed, and
 play goes on. A stage's content changes nothing before its first try, so one pass fits the
-whole campaign.
+whole campaign. Among candidates nearly as good, the fit takes the one after which the three
+teams meet the next boss or hero stage closest together, playing the stages between with their
+current fit (tuning.py as it stands), so a pass starts from the last one's result.
 
     python3 tools/content_gen/fit.py [--seeds N] [--sim PATH] [--model]
                                        # rewrites tuning.py; then generate.py
@@ -46,6 +48,20 @@ BAND = {"ordinary": (0.6, 1.0), "boss": (0.2, 0.7), "hero": (0.15, 0.6)}
 # The escorts' share of a boss or hero stage, times the default: teams of different make-up
 # meet a lone strong boss and an even team differently, so the fit tries both.
 SHAPES = [0.15, 0.3, 0.55, 1.0, 1.4]
+# Where in the chapter's pool a boss's or hero stage's escorts start: teams of different make-up
+# meet different escorts differently, so the fit tries a few.
+MIXES = [0, 1, 2, 3]
+# Candidates whose penalty is this close to the best one are all good enough; among them the fit
+# takes the one after which the three heroes' teams stand closest at the next boss or hero
+# stage. A level decides a boss (some 8 % strength, 40 points of first try), and a player who
+# loses a stage farms the rest of the day, about a level: which stages a hero's player loses
+# sets how far apart the teams meet the next boss, and only the content can steer that.
+TIE = 0.25
+TIE_COUNT = 8
+# The next boss's strength (its current fit) times these, to measure how far apart the teams
+# stand: their first tries differ by the sum of the spreads.
+PROBES = [0.85, 1.0, 1.18]
+PROBE_SEEDS = 200
 FIXED = {1: 1.0, 2: 1.0}  # the tutorial's stages stay as they are
 STEPS = 7
 LOCAL = [0.72, 0.78, 0.84, 0.88, 0.92, 0.96, 1.0, 1.04, 1.08, 1.12]
@@ -120,40 +136,46 @@ def penalty(kind, n, rs):
     return 10.0 * walls + 4.0 * easy + outside + 0.1 * abs(sum(rs) / len(rs) - aim)
 
 
-def fit_stage(pool, n, kind, snaps, seeds, shapes):
-    """The best (factor, shape) for stage n: for each shape of the stage, the strength where
-    the teams' mean first try meets the aim and its neighbours."""
+def fit_stage(pool, n, kind, snaps, seeds, shapes, mixes):
+    """Candidates (factor, shape, mix) for stage n, best first, with their penalties: for each
+    shape and escort mix of the stage, the strength where the teams' mean first try meets the
+    aim and its neighbours."""
     aim, _ = aim_of(kind, n)
     tried = {}
 
-    def at(f, shape):
-        key = (round(f, 3), shape)
+    def at(f, shape, mix):
+        key = (round(f, 3), shape, mix)
         if key not in tried:
-            tried[key] = rates(pool, stages.stage(n, key[0], shape), snaps, seeds)
+            tried[key] = rates(pool, stages.stage(n, key[0], shape, mix), snaps, seeds)
         return key[0], tried[key]
     centres = {}
     for shape in shapes:
-        lo, hi = LO, HI
-        centre = 1.0
-        for _ in range(STEPS):
-            f, rs = at((lo * hi) ** 0.5, shape)
-            if (min(rs) if kind == "ordinary" else sum(rs) / len(rs)) > aim:
-                lo = f
-            else:
-                hi = f
-            centre = f
-        centres[shape] = centre
-        for k in LOCAL:
-            at(centre * k, shape)
-    return min(tried, key=lambda key: (penalty(kind, n, tried[key]),
-                                       abs(key[0] - centres[key[1]]), abs(key[1] - 1.0)))
+        for mix in mixes:
+            lo, hi = LO, HI
+            centre = 1.0
+            for _ in range(STEPS):
+                f, rs = at((lo * hi) ** 0.5, shape, mix)
+                if (min(rs) if kind == "ordinary" else sum(rs) / len(rs)) > aim:
+                    lo = f
+                else:
+                    hi = f
+                centre = f
+            centres[(shape, mix)] = centre
+            for k in LOCAL:
+                at(centre * k, shape, mix)
+
+    def order(key):
+        return (penalty(kind, n, tried[key]), abs(key[0] - centres[key[1:]]),
+                abs(key[1] - 1.0), key[2])
+    ranked = sorted(tried, key=order)
+    return [(key, penalty(kind, n, tried[key])) for key in ranked]
 
 
-def hold(camps, design, n, f, shape):
-    """The longest a hero's player stays on stage n with strength f, in days (the model's
-    battles, played on copies of the campaigns)."""
+def hold(camps, design, n, f, shape, mix):
+    """The longest a hero's player stays on stage n with the given content, in days (the
+    model's battles, played on copies of the campaigns)."""
     old = design[n - 1]
-    design[n - 1] = stages.stage(n, f, shape)
+    design[n - 1] = stages.stage(n, f, shape, mix)
     days = 0.0
     for c in camps:
         t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): c.design})
@@ -163,6 +185,54 @@ def hold(camps, design, n, f, shape):
         days = max(days, (t.p.energy_spent - start) / balance.ENERGY_PER_DAY)
     design[n - 1] = old
     return days
+
+
+def next_boss(n):
+    for m in range(n + 1, 133):
+        if stages.kind(m) != "ordinary":
+            return m
+    return None
+
+
+def apart(pool, camps, design, n, candidates):
+    """For each candidate (factor, shape, mix) of stage n: whether it holds a player too long,
+    and how far apart the three teams stand at their first try of the next boss or hero stage
+    (the sum over PROBES of their first tries' spread; the stages between are played with their
+    current content)."""
+    b = next_boss(n)
+    old = design[n - 1]
+    holds, snaps = [], []
+    for key in candidates:
+        design[n - 1] = stages.stage(n, *key)
+        days, team = 0.0, []
+        for c in camps:
+            t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): c.design})
+            start = t.p.energy_spent
+            while not t.done() and t.frontier <= n:
+                t.step()
+            days = max(days, (t.p.energy_spent - start) / balance.ENERGY_PER_DAY)
+            if b is not None:
+                t.play_until_first_try(b)
+            team.append(t.p.snapshot())
+        holds.append(days > MAX_HOLD)
+        snaps.append(team)
+    design[n - 1] = old
+    if b is None:
+        return [(h, 0.0) for h in holds]
+    base = design[b - 1]
+    seeds = list(range(b * 1000 + 500, b * 1000 + 500 + PROBE_SEEDS))
+    jobs = []
+    for team in snaps:
+        for k in PROBES:
+            st = stages.stage(b, base["factor"] * k, base["shape"], base["mix"])
+            jobs.extend((st, snap, seeds) for snap in team)
+    got = pool.map(_sim_rate if SIM else _rate, jobs)
+    out = []
+    for i, h in enumerate(holds):
+        rs = got[i * 3 * len(PROBES):(i + 1) * 3 * len(PROBES)]
+        out.append((h, sum(max(rs[3 * j:3 * j + 3]) - min(rs[3 * j:3 * j + 3])
+                           for j in range(len(PROBES)))))
+    return out
 
 
 def main(argv):
@@ -183,7 +253,9 @@ def main(argv):
     rows = species.build()
     factors = [1.0] * 132
     shapes = [1.0] * 132
-    design = [stages.stage(n, 1.0, 1.0) for n in range(1, 133)]
+    mixes = [0] * 132
+    # The stages ahead are played with their current fit while the fit looks ahead.
+    design = stages.design()
     camps = [balance.Campaign(h, args.seed, design, rows) for h in balance.STARTER_HEROES]
     with Pool(4) as pool:
         for n in range(1, args.upto + 1):
@@ -193,23 +265,29 @@ def main(argv):
             kind = stages.kind(n)
             seeds = list(range(n * 1000, n * 1000 + args.seeds))
             if n in FIXED:
-                best, shape = FIXED[n], 1.0
+                best, shape, mix = FIXED[n], 1.0, 0
             else:
-                best, shape = fit_stage(pool, n, kind, snaps, seeds,
-                                        SHAPES if kind != "ordinary" else [1.0])
+                ranked = fit_stage(pool, n, kind, snaps, seeds,
+                                   SHAPES if kind != "ordinary" else [1.0],
+                                   MIXES if kind != "ordinary" else [0])
+                top = ranked[0][1]
+                near = [key for key, pen in ranked[:TIE_COUNT] if pen <= top + TIE]
+                spread = dict(zip(near, apart(pool, camps, design, n, near)))
+                best, shape, mix = min(near, key=lambda key: spread[key])
             best = round(best, 3)
             # No team of a boss or hero stage meets a wall: where the teams lie too far apart
             # for one strength, the stage errs on the easy side. An easier stage draws the
             # campaign's dice differently, so the hold is measured again after each step.
-            while best > LO and (hold(camps, design, n, best, shape) > MAX_HOLD or (
+            while best > LO and (hold(camps, design, n, best, shape, mix) > MAX_HOLD or (
                     kind != "ordinary" and
-                    min(rates(pool, stages.stage(n, best, shape), snaps, seeds)) < FLOOR_AIM)):
+                    min(rates(pool, stages.stage(n, best, shape, mix), snaps, seeds)) <
+                    FLOOR_AIM)):
                 best = round(best * 0.95, 3)
-            factors[n - 1], shapes[n - 1] = best, shape
-            design[n - 1] = stages.stage(n, best, shape)
+            factors[n - 1], shapes[n - 1], mixes[n - 1] = best, shape, mix
+            design[n - 1] = stages.stage(n, best, shape, mix)
             rs = rates(pool, design[n - 1], snaps, seeds)
-            print("stage %3d %-8s factor %.3f shape %.2f  first try %s  day %s" %
-                  (n, kind, best, shape, " ".join("%3.0f" % (100 * r) for r in rs),
+            print("stage %3d %-8s factor %.3f shape %.2f mix %d  first try %s  day %s" %
+                  (n, kind, best, shape, mix, " ".join("%3.0f" % (100 * r) for r in rs),
                    " ".join("%5.1f" % c.p.days() for c in camps)), flush=True)
     for c in camps:
         while not c.done():
@@ -227,6 +305,12 @@ def main(argv):
         f.write("SHAPE = [\n")
         for k in range(12):
             f.write("    " + ", ".join("%.2f" % x for x in shapes[11 * k:11 * k + 11]) +
+                    ",  # chapter %d\n" % (k + 1))
+        f.write("]\n\n")
+        f.write("# Where in the chapter's pool each boss and hero stage's escorts start.\n")
+        f.write("MIX = [\n")
+        for k in range(12):
+            f.write("    " + ", ".join("%d" % x for x in mixes[11 * k:11 * k + 11]) +
                     ",  # chapter %d\n" % (k + 1))
         f.write("]\n")
     print(path)

@@ -162,16 +162,18 @@ def boss_level(s, target, share):
 
 
 def drop_chance(s, role):
-    """Chance that a beaten enemy joins the player."""
+    """Chance that a beaten enemy joins the player. Ordinary stages and escorts give only
+    one-star creatures (fusion fodder, or a new line to raise): a grown or branch creature won
+    by luck put one player's team a tier ahead of another's for a whole chapter, so the
+    stronger tiers come from evolving one's own creatures, which every player reaches at about
+    the same stage."""
     if role == "boss":
         return 0.03 if s >= 76 else 0.05
     if role == "hero":
         return (0.2, 0.15, 0.1, 0.08)[tier_of(s)]
-    if role == "escort":
-        return 0.1
-    if s >= 76:
-        return {1: 0.2, 2: 0.15, 3: 0.1, 4: 0.05, 5: 0.03}[_ROWS[s]["star"]]
-    return (0.2, 0.12, 0.06, 0.03)[tier_of(s)]
+    if _ROWS[s]["star"] > 1:
+        return 0.0
+    return 0.1 if role == "escort" else 0.2
 
 
 def stone_of(chapter, slot):
@@ -256,7 +258,7 @@ def ordinary_enemies(k, slot, f=1.0):
                 "ordinary", lambda i, tried: slot - 1 + 3 * i + tried)
 
 
-def boss_enemies(k, slot, f=1.0, shape=1.0):
+def boss_enemies(k, slot, f=1.0, shape=1.0, mix=0):
     ch = CHAPTERS[k - 1]
     share = gp_share(k)
     nine = stage_power(k, 9) * f
@@ -279,24 +281,27 @@ def boss_enemies(k, slot, f=1.0, shape=1.0):
         s, level = hero_member(line, grade, target, share)
         enemies.append((s, level, drop_chance(s, "hero"), share, "hero"))
     return fill(enemies, 4, ch["pool"], escort, share, "escort",
-                lambda i, tried: slot + 2 * i + tried)
+                lambda i, tried: slot + mix + 2 * i + tried)
 
 
 def kind(n):
     return {10: "boss", 11: "hero"}.get((n - 1) % 11 + 1, "ordinary")
 
 
-def stage(n, f=None, shape=None):
+def stage(n, f=None, shape=None, mix=None):
     """Stage n as plain data, its strength times f (by default its fitted factor) and, on boss
-    and hero stages, its escorts' share of it times shape: enemies as (species, level, drop,
-    share, role)."""
+    and hero stages, its escorts' share of it times shape and their species taken from the
+    chapter's pool from mix places further on: enemies as (species, level, drop, share, role)."""
     k, slot = (n - 1) // 11 + 1, (n - 1) % 11 + 1
     if f is None:
         f = tuning.FACTOR[n - 1]
     if shape is None:
         shape = getattr(tuning, "SHAPE", [1.0] * 132)[n - 1]
-    enemies = ordinary_enemies(k, slot, f) if slot <= 9 else boss_enemies(k, slot, f, shape)
-    return dict(stage=n, chapter=k, slot=slot, enemies=enemies, factor=f,
+    if mix is None:
+        mix = getattr(tuning, "MIX", [0] * 132)[n - 1]
+    enemies = ordinary_enemies(k, slot, f) if slot <= 9 else \
+        boss_enemies(k, slot, f, shape, mix)
+    return dict(stage=n, chapter=k, slot=slot, enemies=enemies, factor=f, shape=shape, mix=mix,
                 stone=stone_of(k, slot), stonePercent=stone_percent(slot),
                 times={10: BOSS_DAILY, 11: HERO_DAILY}.get(slot, ORDINARY_DAILY),
                 energy=energy_cost(k, slot), gold=stage_gold(n, slot), ex=stage_ex(n, slot))

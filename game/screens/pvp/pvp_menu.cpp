@@ -276,6 +276,9 @@ void PvpMenu::item_ButtonCallback(eng::Node*) {
     case rules::pvp::Collect::Result::kEnergyFull:
       message(kEnergyFull);
       return;
+    case rules::pvp::Collect::Result::kNotRanked:
+      message(kNotRanked);
+      return;
     case rules::pvp::Collect::Result::kDone:
       break;
   }
@@ -335,6 +338,8 @@ void PvpMenu::recoverEnergy(Confirm* question, eng::Node*) {
   profile->cash = p.cash;
   UserProfileManager::saveProfile(profile.get());
   r->energy = p.challenges;
+  // Stored at once: the next load reads the server's copy, and the diamond is already spent.
+  PvpHelper::postUpdateRequest(this, *r);
   shoppopup::refreshTopBanner();
   message(kBought);
   initTxtView();

@@ -29,6 +29,7 @@ class PvpMenu : public eng::Layer {
   static constexpr const char* kCollected = "今天已经领取!";
   static constexpr const char* kEnergyFull = "体力值满!";
   static constexpr const char* kCollectDone = "领取完成!";
+  static constexpr const char* kNotRanked = "暂无排名!";
   static constexpr const char* kCollectedLabel = "排名奖励（今天已经领取）";
   static constexpr const char* kBuyQuestion = "是否使用1彩钻增加3次挑战次数？";
   static constexpr const char* kBought = "购买成功";

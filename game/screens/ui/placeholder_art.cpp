@@ -199,6 +199,10 @@ void registerPlaceholderArt(const GameData& data) {
     hints.set("UI/level/stage_map_" + std::to_string(n) + ".png",
               {lighter(kChapterColours[n - 1], 10), ""});
   }
+  // The results' titles: their armatures (placed where the menus put them) frame a band above
+  // the result panels, so the word shows while the art is absent.
+  hints.set("win", {{212, 175, 55}, "胜利", eng::PlaceholderShape::kEffect});
+  hints.set("lost", {{200, 70, 70}, "失败", eng::PlaceholderShape::kEffect});
   registerBase(hints);
   registerCreatureMarks(hints);
 }

@@ -15,6 +15,7 @@
 #include "game/screens/base/main_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
+#include "game/screens/creatures/feed_menu.h"
 #include "game/screens/ui/confirm.h"
 #include "game/screens/ui/tutorial_helper.h"
 #include "game/screens/ui/view_popup_helper.h"
@@ -275,6 +276,78 @@ TEST_F(TutorialStepsTest, EachScreenPlacesItsStepsWithTheirAreasAndAdvancesTheCo
     EXPECT_NE(layer->getChildByTag(TutorialHelper::kClipTag), nullptr);
     EXPECT_TRUE(driver->widgetShown(s.hint)) << s.hint;
   }
+}
+
+// Where a step sits on `layer`: the hot spot's centre and size, the hand's place and scale.
+struct Placement {
+  int index;
+  eng::Vec2 centre;  // without the offset
+  eng::Size size;
+  float scale;
+  float pointer;
+  int next;          // the counter once it is placed
+  const char* hint;  // the hint shown with it, or null
+};
+
+void expectPlaced(eng::TestDriver& driver, eng::Node* layer, const Placement& s) {
+  const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());
+  SCOPED_TRACE("step " + std::to_string(s.index));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(TutorialHelper::tutorialIndex(), s.next);
+  auto* menu = dynamic_cast<eng::Menu*>(layer->getChildByTag(TutorialHelper::kHotSpotTag));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->getPosition(), eng::Vec2(offset + s.centre.x, s.centre.y));
+  ASSERT_EQ(menu->getChildren().size(), 1u);
+  EXPECT_EQ(menu->getChildren().front()->getContentSize(), s.size);
+  eng::Node* hand = layer->getChildByTag(TutorialHelper::kHandTag);
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(hand->getPosition(), eng::Vec2(offset + s.centre.x, s.centre.y + s.pointer));
+  EXPECT_FLOAT_EQ(hand->getScaleX(), s.scale);
+  if (s.hint) {
+    EXPECT_TRUE(driver.widgetShown(s.hint)) << s.hint;
+  }
+}
+
+// The feeding screen's steps: 14 when it opens empty; 17 when it opens on the chosen creature,
+// and each later one placed by the action of the one before, tapped at its centre.
+TEST_F(TutorialStepsTest, TheFeedingStepsSitWhereTheTablePutsThem) {
+  const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());
+  Helper::selectCreature() = nullptr;
+  TutorialHelper::tutorialIndex() = 14;
+  FeedMenu* empty = open<FeedMenu>(FeedMenu::scene());
+  expectPlaced(*driver, empty, {14, {193, 446}, {324, 330}, 3, -25, 15, nullptr});
+
+  Helper::selectCreature() = profile()->creatureList->at(0);
+  TutorialHelper::tutorialIndex() = 17;
+  FeedMenu* feed = open<FeedMenu>(FeedMenu::scene());
+  const std::vector<Placement> chain = {
+      {17, {511, 427}, {56, 249}, 1, 0, 18, "feedRoot_Panel/tutorial_ImageView1"},
+      {18, {445, 430}, {60, 250}, 1, 0, 19, "feedRoot_Panel/tutorial_ImageView2"},
+      {19, {665, 515}, {50, 50}, 1, 0, 20, nullptr},
+      {20, {906, 336}, {118, 72}, 1, 0, 21, nullptr},
+      {22, {195, 201}, {156, 73}, 1, 0, 23, "feedRoot_Panel/tutorial_ImageView3"},
+  };
+  for (const Placement& s : chain) {
+    expectPlaced(*driver, feed, s);
+    driver->tap({offset + s.centre.x, s.centre.y});
+    driver->stepFrames(2);
+  }
+  EXPECT_TRUE(profile()->isTutorial);
+}
+
+TEST_F(TutorialStepsTest, TheNestStepsSitWhereTheTablePutsThem) {
+  const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());
+  TutorialHelper::tutorialIndex() = 9;
+  driver->director().replaceScene(MainMenu::scene());
+  driver->stepSeconds(1);
+  driver->tap({offset + 45, 202});
+  driver->stepSeconds(1);
+  eng::Node* hub = driver->runningScene()->getChildren().front().get();
+  eng::Node* nest = hub->getChildByTag(119);
+  expectPlaced(*driver, nest, {10, {286, 137}, {156, 73}, 1, 0, 11, "tutorial_ImageView1"});
+  driver->tap({offset + 286, 137});
+  driver->stepFrames(2);
+  expectPlaced(*driver, nest, {11, {627, 502}, {92, 44}, 1, 0, 12, "tutorial_ImageView2"});
 }
 
 TEST_F(TutorialStepsTest, TheNestStepsBuildTheNestBuySpeciesZeroAndLeadBackToTheHub) {
