@@ -72,15 +72,14 @@ int TextLayout::height() const {
 
 GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer) : renderer_(renderer) {
   if (TTF_Init() != 0) log("text: SDL_ttf failed to start: %s", TTF_GetError());
-  SDL_RendererInfo info;
-  keepsPixels_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                 (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
-const Uint32* GlyphAtlas::pagePixels(const SDL_Texture* page) const {
-  for (const Page& p : pages_)
-    if (p.texture == page) return p.pixels.empty() ? nullptr : p.pixels.data();
-  return nullptr;
+const Uint32* GlyphAtlas::glyphPixels(const SDL_Texture* page, const SDL_Rect& at) const {
+  auto p = copies_.find(page);
+  if (p == copies_.end()) return nullptr;
+  auto c = p->second.find(static_cast<uint32_t>(at.x) << 16 | static_cast<uint32_t>(at.y));
+  if (c == p->second.end() || c->second.w != at.w || c->second.h != at.h) return nullptr;
+  return c->second.pixels.data();
 }
 
 GlyphAtlas::~GlyphAtlas() {
@@ -150,9 +149,8 @@ bool GlyphAtlas::place(int w, int h, Page*& page, SDL_Rect& at) {
   std::vector<Uint32> clear(static_cast<size_t>(kPageSize) * kPageSize, 0);
   SDL_UpdateTexture(t, nullptr, clear.data(), kPageSize * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  pages_.push_back({t, 0, 0, 0, {}});
+  pages_.push_back({t, 0, 0, 0});
   page = &pages_.back();
-  if (keepsPixels_) page->pixels = std::move(clear);
   return fits(*page);
 }
 
@@ -192,12 +190,16 @@ bool GlyphAtlas::render(TTF_Font* f, char32_t cp, SDL_Color color, Glyph& g) {
   if (placed) {
     SDL_LockSurface(argb);
     SDL_UpdateTexture(page->texture, &at, argb->pixels, argb->pitch);
-    if (!page->pixels.empty()) {
+    if (keepsPixels_) {
+      Copy& copy =
+          copies_[page->texture][static_cast<uint32_t>(at.x) << 16 | static_cast<uint32_t>(at.y)];
+      copy.w = at.w;
+      copy.h = at.h;
+      copy.pixels.resize(static_cast<size_t>(at.w) * static_cast<size_t>(at.h));
       for (int y = 0; y < at.h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
                                                           y * argb->pitch);
-        std::copy(row, row + at.w,
-                  page->pixels.begin() + (static_cast<ptrdiff_t>(at.y + y) * kPageSize + at.x));
+        std::copy(row, row + at.w, copy.pixels.begin() + static_cast<ptrdiff_t>(y) * at.w);
       }
     }
     SDL_UnlockSurface(argb);

@@ -64,9 +64,11 @@ class GlyphAtlas {
   TextLayout layout(const std::string& fontName, int pixelSize, const std::string& text,
                     int maxWidth);
 
-  // A software renderer's pages keep a copy of their pixels (kPageSize a row) for copies made
-  // without SDL; null for any other texture, or when the renderer draws on the GPU.
-  const Uint32* pagePixels(const SDL_Texture* page) const;
+  // Glyphs rendered from now on keep a copy of their pixels, for copies made without SDL.
+  void setKeepsPixels(bool keeps) { keepsPixels_ = keeps; }
+  // The copy of the glyph at `at` in `page`, its rows one after the other; null when none is
+  // kept there.
+  const Uint32* glyphPixels(const SDL_Texture* page, const SDL_Rect& at) const;
 
   size_t glyphCount() const { return glyphs_.size(); }
   size_t pageCount() const { return pages_.size(); }
@@ -92,7 +94,6 @@ class GlyphAtlas {
   struct Page {
     SDL_Texture* texture = nullptr;
     int shelfY = 0, shelfHeight = 0, cursorX = 0;
-    std::vector<Uint32> pixels;  // the copy, when kept
   };
   int fontId(const std::string& file);
   TTF_Font* fontById(int id, int pixelSize);
@@ -100,6 +101,13 @@ class GlyphAtlas {
 
   SDL_Renderer* renderer_;
   bool keepsPixels_ = false;
+  // The kept copies by page and place (x, y) in it, each glyph's rows together, since a
+  // glyph's rows lie a page's width apart in the page.
+  struct Copy {
+    int w = 0, h = 0;
+    std::vector<Uint32> pixels;
+  };
+  std::unordered_map<const SDL_Texture*, std::unordered_map<uint32_t, Copy>> copies_;
   std::map<std::string, int> fontIds_;
   std::vector<std::string> fontFiles_;
   std::map<std::pair<int, int>, TTF_Font*> fonts_;

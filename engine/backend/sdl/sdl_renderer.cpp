@@ -340,6 +340,7 @@ void SdlRenderer::setDirectTarget(SDL_Surface* surface) {
                     !SDL_MUSTLOCK(surface)
                 ? surface
                 : nullptr;
+  glyphs_.setKeepsPixels(direct_ != nullptr);
 }
 
 void SdlRenderer::setKeepsFrame(bool keeps) {
@@ -1018,8 +1019,8 @@ void SdlRenderer::blit(SDL_Texture* texture, const SDL_Vertex* c) {
 bool SdlRenderer::copyDirect(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
                              SDL_Color mod) {
   if (!direct_) return false;
-  const Uint32* page = glyphs_.pagePixels(texture);
-  if (!page) return false;
+  const Uint32* glyph = glyphs_.glyphPixels(texture, src);
+  if (!glyph) return false;
   // Unscaled and on whole pixels only (laid-out text is snapped so): SDL places and samples
   // any other copy its own way.
   const int dx = static_cast<int>(std::lround(dst.x)), dy = static_cast<int>(std::lround(dst.y));
@@ -1033,13 +1034,11 @@ bool SdlRenderer::copyDirect(SDL_Texture* texture, const SDL_Rect& src, const SD
   const SDL_Rect to{dx, dy, src.w, src.h};
   if (mod.a == 0 || !SDL_IntersectRect(&to, &bounds, &shown)) return true;
   stats_.copiedPixels += static_cast<double>(shown.w) * shown.h;
-  constexpr int kPitch = GlyphAtlas::kPageSize;
   // Blended as SDL blends a copy: in 256ths with the picture's own colours and alpha, in
   // 255ths when a tint or an opacity below full modulates them.
   const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
   for (int y = 0; y < shown.h; ++y) {
-    const Uint32* from =
-        page + static_cast<ptrdiff_t>(src.y + shown.y - dy + y) * kPitch + (src.x + shown.x - dx);
+    const Uint32* from = glyph + static_cast<ptrdiff_t>(shown.y - dy + y) * src.w + (shown.x - dx);
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(direct_->pixels) +
                                           (shown.y + y) * direct_->pitch) +
                 shown.x;
@@ -1059,6 +1058,7 @@ bool SdlRenderer::copyDirect(SDL_Texture* texture, const SDL_Rect& src, const SD
                  ((((s & 0xFF) * sa) >> 8) + (((d & 0xFF) * keep) >> 8));
         continue;
       }
+      if (sa == 0) continue;  // blends to the same pixel
       if (mod.a != 255) sa = sa * mod.a / 255;
       Uint32 sr = (s >> 16 & 0xFF) * mod.r / 255, sg = (s >> 8 & 0xFF) * mod.g / 255,
              sb = (s & 0xFF) * mod.b / 255;

@@ -144,7 +144,7 @@ class SdlRenderer : public Renderer {
   // An axis-aligned quad whose picture is upright or mirrored, in one colour: a blit or fill.
   static bool upright(const SDL_Vertex* quad);
   void blit(SDL_Texture* texture, const SDL_Vertex* quad);
-  // An unscaled copy of a glyph page's pixels written into the direct target (SDL's software
+  // An unscaled copy of a glyph's kept pixels written into the direct target (SDL's software
   // copy of a small blended picture costs about a microsecond); false when it cannot.
   bool copyDirect(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color mod);
   // Sets the texture's colour and alpha modulation where they differ.
