@@ -399,6 +399,7 @@ void SdlRenderer::endFrame() {
     lastClear_ = clear_;
   }
   screen_.clear();
+  coversReady_ = false;
   lastStats_ = stats_;
 }
 
@@ -675,29 +676,33 @@ QuadPosition SdlRenderer::coverOf(const SDL_Rect& r) const {
 void SdlRenderer::submit(const BatchList& list, const SDL_Rect* region, QuadPosition from) {
   // The opaque fills of a frame drawn into the direct target, each with its place in the
   // order: the fills before one leave out the pixels it will overwrite.
-  firstOf_.assign(list.count + 1, 0);
-  for (size_t i = 0; i < list.count; ++i)
-    firstOf_[i + 1] = firstOf_[i] + list.items[i].vertices.size() / 4;
-  covers_.clear();
-  trimming_ = software_ && direct_ && &list == &screen_;
-  for (size_t i = 0; trimming_ && i < list.count; ++i) {
-    const Batch& b = list.items[i];
-    if (b.texture || (b.clip && (b.clip->w <= 0 || b.clip->h <= 0))) continue;
-    for (size_t q = 0; q + 3 < b.vertices.size(); q += 4) {
-      const SDL_Vertex* c = &b.vertices[q];
-      if (c[0].color.a != 255 || !upright(c)) continue;
-      // The pixels fill() writes for this quad.
-      const float fx0 = std::min(c[0].position.x, c[2].position.x);
-      const float fy0 = std::min(c[0].position.y, c[2].position.y);
-      const float fx1 = std::max(c[0].position.x, c[2].position.x);
-      const float fy1 = std::max(c[0].position.y, c[2].position.y);
-      const int x0 = static_cast<int>(std::lround(fx0)), y0 = static_cast<int>(std::lround(fy0));
-      SDL_Rect r{x0, y0, static_cast<int>(std::lround(fx0 + (fx1 - fx0))) - x0,
-                 static_cast<int>(std::lround(fy0 + (fy1 - fy0))) - y0};
-      if (b.clip && !SDL_IntersectRect(&r, &*b.clip, &r)) continue;
-      if (r.w >= 32 && r.h >= 32) covers_.push_back({r, firstOf_[i] + q / 4});
+  const bool trim = software_ && direct_ && &list == &screen_;
+  if (trim && !coversReady_) {
+    coversReady_ = true;  // once a frame, however many regions it draws
+    firstOf_.assign(list.count + 1, 0);
+    for (size_t i = 0; i < list.count; ++i)
+      firstOf_[i + 1] = firstOf_[i] + list.items[i].vertices.size() / 4;
+    covers_.clear();
+    for (size_t i = 0; i < list.count; ++i) {
+      const Batch& b = list.items[i];
+      if (b.texture || (b.clip && (b.clip->w <= 0 || b.clip->h <= 0))) continue;
+      for (size_t q = 0; q + 3 < b.vertices.size(); q += 4) {
+        const SDL_Vertex* c = &b.vertices[q];
+        if (c[0].color.a != 255 || !upright(c)) continue;
+        // The pixels fill() writes for this quad.
+        const float fx0 = std::min(c[0].position.x, c[2].position.x);
+        const float fy0 = std::min(c[0].position.y, c[2].position.y);
+        const float fx1 = std::max(c[0].position.x, c[2].position.x);
+        const float fy1 = std::max(c[0].position.y, c[2].position.y);
+        const int x0 = static_cast<int>(std::lround(fx0)), y0 = static_cast<int>(std::lround(fy0));
+        SDL_Rect r{x0, y0, static_cast<int>(std::lround(fx0 + (fx1 - fx0))) - x0,
+                   static_cast<int>(std::lround(fy0 + (fy1 - fy0))) - y0};
+        if (b.clip && !SDL_IntersectRect(&r, &*b.clip, &r)) continue;
+        if (r.w >= 32 && r.h >= 32) covers_.push_back({r, firstOf_[i] + q / 4});
+      }
     }
   }
+  trimming_ = trim;
   for (size_t i = from.batch; i < list.count; ++i) {
     const Batch& b = list.items[i];
     if (b.vertices.empty()) continue;
@@ -733,7 +738,7 @@ void SdlRenderer::submit(const BatchList& list, const SDL_Rect* region, QuadPosi
       if (q > run) triangles(b.texture, &b.vertices[run * 4], q - run);
       run = q + 1;
       if (hidden) continue;
-      ordinal_ = firstOf_[i] + q;
+      if (trim) ordinal_ = firstOf_[i] + q;
       blit(b.texture, c);
     }
     if (quads > run) triangles(b.texture, &b.vertices[run * 4], quads - run);

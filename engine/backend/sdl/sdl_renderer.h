@@ -200,7 +200,7 @@ class SdlRenderer : public Renderer {
     SDL_Rect rect;
     size_t at;
   };
-  bool trimming_ = false;
+  bool trimming_ = false, coversReady_ = false;
   std::vector<Cover> covers_;
   std::vector<size_t> firstOf_;
   size_t ordinal_ = 0;
