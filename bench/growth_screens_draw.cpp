@@ -82,8 +82,11 @@ void open(Screen s, TestDriver& driver) {
       scene = FeedMenu::scene();
       break;
     case Screen::kFusePreview:
+      // A receiver well below its cap (species 13 at level 6), so the preview shows the levels
+      // it gains.
+      Helper::selectCreature() = p->creatureList->at(1);
       Helper::selectStage() = FuseMenu::kStage;
-      Helper::fuseCreatureList() = "creature5_creature6_creature9_";
+      Helper::fuseCreatureList() = "creature5_creature6_creature8_";
       scene = MainMenu::scene();
       break;
     case Screen::kFuseList:

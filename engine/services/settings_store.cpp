@@ -1,7 +1,9 @@
 #include "engine/services/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -468,30 +470,40 @@ bool SettingsStore::moveCorruptAside() {
 
 void SettingsStore::saveBackup() {
   if (isMemoryPath(path_) || !db_->handle) return;
-  // Written beside and renamed over: the copy on disk is always a whole one.
+  // The committed pages as one image, marked as a rollback-journal database (header bytes 18
+  // and 19 are 2 for a write-ahead log) so the copy reads alone, with no journal files. Written
+  // beside in one write, synced once and renamed over: the copy on disk is always a whole one,
+  // for one sync instead of the several of a database written page by page.
+  sqlite3_int64 size = 0;
+  unsigned char* image = sqlite3_serialize(db_->handle, "main", &size, 0);
   const std::string fresh = backupPath() + "-new";
-  std::remove(fresh.c_str());
-  sqlite3* copy = nullptr;
-  int rc =
-      sqlite3_open_v2(fresh.c_str(), &copy,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_backup* b = sqlite3_backup_init(copy, "main", db_->handle, "main");
-    if (b) {
-      rc = sqlite3_backup_step(b, -1);
-      sqlite3_backup_finish(b);
-      rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-    } else {
-      rc = sqlite3_errcode(copy);
+  std::string why;
+  auto failed = [&why](const char* step) {
+    why = std::string(step) + ": " + (errno ? std::strerror(errno) : "nothing written");
+  };
+  if (!image || size < 100) {
+    why = image ? "the store's image is too short" : sqlite3_errmsg(db_->handle);
+  } else {
+    image[18] = 1;
+    image[19] = 1;
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) failed("open");
+    for (sqlite3_int64 done = 0; why.empty() && done < size;) {
+      errno = 0;
+      const ssize_t n = ::write(fd, image + done, static_cast<size_t>(size - done));
+      if (n > 0)
+        done += n;
+      else if (errno != EINTR)
+        failed("write");
     }
-    if (rc == SQLITE_OK)
-      rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (why.empty() && ::fdatasync(fd) != 0) failed("sync");
+    if (fd >= 0 && ::close(fd) != 0 && why.empty()) failed("close");
+    if (why.empty() && std::rename(fresh.c_str(), backupPath().c_str()) != 0) failed("rename");
   }
-  const std::string why = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
-  sqlite3_close_v2(copy);
-  if (rc != SQLITE_OK || std::rename(fresh.c_str(), backupPath().c_str()) != 0) {
+  sqlite3_free(image);
+  if (!why.empty()) {
     log("SettingsStore: the last good copy %s could not be written: %s", backupPath().c_str(),
-        rc != SQLITE_OK ? why.c_str() : std::strerror(errno));
+        why.c_str());
     std::remove(fresh.c_str());
   }
 }

@@ -198,7 +198,7 @@ def hero_column(name, title, x):
     pick = button(name + "_Button", 120, 0, 240, 110, "UI/selecthero/pick", "", 20,
                   pressedZoom=True, children=figures)
     return widget(name + "_Panel", "Panel", x - 120, 110, 240, 560, children=[
-        image(name + "Bg_ImageView", 120, 290, 250, 480, "UI/selecthero/column_bg.png"),
+        image(name + "Bg_ImageView", 120, 270, 250, 540, "UI/selecthero/column_bg.png"),
         label(name + "Name_Label", 120, 500, title, 26, colour=GOLD),
         dict(pick, y=60),
         button(name + "Detail_Button", 190, 450, 88, 40, "UI/selecthero/detail", "详情", 18,

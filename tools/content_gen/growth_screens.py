@@ -72,7 +72,8 @@ def stat_row(stat, title, y):
 
 def feed_menu(out):
     info = []
-    info += [image("infoBoard_ImageView", 680, 430, 600, 430, "UI/feed/info_board.png")]
+    # Down to y 195, so that a two-line ability text stays on the board.
+    info += [image("infoBoard_ImageView", 680, 420, 600, 450, "UI/feed/info_board.png")]
     # The three rows inside the tutorial's columns (y 305 to 555).
     info += stat_row("health", "生命", 515)
     info += stat_row("attack", "攻击", 435)

@@ -32,6 +32,11 @@ class Card : public eng::Layer {
   OwnedCreature* getCreature() const { return creature_.get(); }
   eng::UILayer* getUILayer() const { return uiLayer_; }
   eng::Armature* getFigure() const { return figure_; }
+  // A widget of the card's table by its path (null until the layout is bound).
+  template <class T = eng::Widget>
+  T* widget(const std::string& name) const {
+    return widgets_.get<T>(name);
+  }
 
  private:
   eng::RefPtr<OwnedCreature> creature_;

@@ -1,6 +1,7 @@
 #include "game/screens/creatures/fuse_select_box.h"
 
 #include "engine/actions/actions.h"
+#include "engine/assets/sprite_frame_cache.h"
 #include "engine/core/sprite.h"
 #include "engine/ui/ui_layer.h"
 #include "game/rules/fusion.h"
@@ -74,7 +75,8 @@ eng::RefPtr<eng::TableViewCell> FuseScrollView::tableCellAtIndex(eng::TableView*
     auto head = eng::Sprite::createWithSpriteFrameName(
         Helper::getCreatureNameEn(c->category, "head_", ".png"));
     head->setPosition(37, 37);
-    tile->addChild(head);
+    head->setScale(kHeadScale);
+    tile->addChild(head, 0, kHeadTag);
     if (c->location == 0 && rules::inSelection(selection_, c->id))
       tile->addChild(tick(), 2, kTickTag);
     if (c->location != 0) {
@@ -153,6 +155,10 @@ const kit::WidgetTable<FuseSelectBox>& FuseSelectBox::widgetTable() {
 }
 
 void FuseSelectBox::initLayer(bool showSelect) {
+  // The tiles' frames, as the selection loads them: a screen before this one may have purged
+  // them, and without them every tile is a placeholder of the wrong size.
+  for (const char* sheet : {"head.plist", "other.plist"})
+    eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
   eng::RefPtr<UserProfile> profile = UserProfileManager::loadProfile();
   auto ui = eng::UILayer::create();
   ui->setName("FuseSelectBox_UILayer");

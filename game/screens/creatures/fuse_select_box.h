@@ -22,6 +22,10 @@ class FuseScrollView : public eng::Layer,
   static constexpr float kColumnWidth = 130;
   static constexpr float kRowHeight = 71;
   static constexpr int kTickTag = 929;
+  static constexpr int kHeadTag = 1;
+  // The heads' frames are larger than the tile's; three quarters keep them inside it, as in the
+  // selection grid.
+  static constexpr float kHeadScale = 0.75f;
   static constexpr const char* kTickFrame = "sellSelect.png";
 
   static eng::RefPtr<FuseScrollView> create();

@@ -509,6 +509,33 @@ TEST_F(SettingsStoreTest, EachGoodFlushRefreshesTheCopyAndTellsTheListener) {
   EXPECT_EQ(heard, std::vector<std::string>{"ok"});
 }
 
+// The copy is a whole database of its own, made while the store is open: no journal file
+// beside it, in rollback-journal form (header bytes 18 and 19 are 1), and holding the last
+// flush (still in the store's write-ahead log) with a value longer than a page.
+TEST_F(SettingsStoreTest, TheCopyIsAWholeDatabaseOfItsOwn) {
+  const std::string roster(30000, 'x');
+  {
+    eng::SettingsStore store(storePath());
+    store.setString("creatureList", roster);
+    store.setInt("gold", 1);
+    ASSERT_TRUE(store.flush());
+    store.setInt("gold", 2);
+    ASSERT_TRUE(store.flush());
+    const std::string copy = readRaw(storePath() + ".bak");
+    ASSERT_GT(copy.size(), roster.size());
+    EXPECT_EQ(copy.substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_EQ(copy[18], 1);
+    EXPECT_EQ(copy[19], 1);
+    for (const char* beside : {"-wal", "-shm", "-journal", "-new"})
+      EXPECT_FALSE(std::filesystem::exists(storePath() + ".bak" + beside)) << beside;
+  }
+  std::filesystem::remove(storePath());
+  eng::SettingsStore again(storePath());
+  EXPECT_EQ(again.recovery(), eng::SettingsStore::Recovery::kRestored);
+  EXPECT_EQ(again.getString("creatureList"), roster);
+  EXPECT_EQ(again.getInt("gold"), 2);
+}
+
 TEST_F(SettingsStoreTest, ReadOnDiskSeesOnlyWhatWasFlushed) {
   eng::SettingsStore store(storePath());
   store.setInt("gold", 3);

@@ -8,6 +8,7 @@
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/core/director.h"
 #include "engine/core/sprite.h"
+#include "engine/ui/label.h"
 #include "game/screens/base/main_menu.h"
 #include "game/screens/creatures/base_scroll_view.h"
 #include "game/screens/creatures/card.h"
@@ -88,11 +89,15 @@ TEST_F(CreatureScreens, ATouchSpriteClicksUnlessOneMoveStepExceedsFivePoints) {
     float step;
     int steps;
     bool click;
+    float scale = 1.5f;  // the press mark sits at (-15, -15) at 1.5, else at (-20, -20)
   };
-  for (const Case& c : {Case{5, 6, true}, Case{5.01f, 1, false}, Case{0, 0, true}}) {
+  for (const Case& c :
+       {Case{5, 6, true}, Case{5.01f, 1, false}, Case{0, 0, true}, Case{0, 0, true, 1.0f}}) {
     int clicks = 0;
     auto sprite =
         TouchSprite::createWithPic("monsterUnder.png", 3, 1, [&](TouchSprite*) { ++clicks; });
+    EXPECT_FLOAT_EQ(sprite->getScale(), 1.5f);
+    sprite->setScale(c.scale);
     sprite->setAnchorPoint({0, 0});
     sprite->setPosition(300, 300);
     screen->addChild(sprite);
@@ -101,7 +106,9 @@ TEST_F(CreatureScreens, ATouchSpriteClicksUnlessOneMoveStepExceedsFivePoints) {
     eng::Vec2 at = centreOf(sprite.get());
     driver->press(at);
     ASSERT_NE(sprite->getChildByTag(TouchSprite::kClickedTag), nullptr);
-    EXPECT_EQ(sprite->getChildByTag(TouchSprite::kClickedTag)->getPosition(), eng::Vec2(-15, -15));
+    const float mark = c.scale == 1.5f ? -15 : -20;
+    EXPECT_EQ(sprite->getChildByTag(TouchSprite::kClickedTag)->getPosition(),
+              eng::Vec2(mark, mark));
     for (int i = 0; i < c.steps; ++i) {
       at = at + eng::Vec2(c.step, 0);
       driver->move(at);
@@ -183,6 +190,29 @@ TEST_F(CreatureScreens, TheGrowthMarkerKeepsBlinking) {
     }
     EXPECT_LT(lowest, 30) << round;
     EXPECT_GT(highest, 225) << round;
+  }
+}
+
+// The selection's close button goes back to the screen that asked, and stays for any other.
+TEST_F(CreatureScreens, ClosingTheSelectionGoesBackToTheScreenThatAsked) {
+  storeRoster("");
+  struct Case {
+    const char* stage;
+    const char* back;
+  };
+  const Case cases[] = {{"FeedMenu", "FeedMenu"},
+                        {"TeamMenu", "TeamMenu"},
+                        {"FuseMenu", "MainMenu"},
+                        {"MainMenu", "SelectBox"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    Helper::selectStage() = c.stage;
+    Helper::currentCreature() = nullptr;
+    open<SelectBox>(SelectBox::scene());
+    ASSERT_TRUE(driver->tapWidget("selectRoot_Panel/close_Button")) << driver->lastError();
+    driver->stepSeconds(1);
+    EXPECT_EQ(driver->runningSceneName(), c.back);
+    EXPECT_EQ(locations(), "1:1 2:4 ");
   }
 }
 
@@ -274,6 +304,57 @@ TEST_F(CreatureScreens, AFreshTeamShowsTwoCardsTwoHintsAndItsLeadership) {
   driver->walk(
       [&](eng::Node* n, int) { hints += n->getName().rfind("round", 0) == 0 && n->isVisible(); });
   EXPECT_EQ(hints, 2);
+}
+
+// A slot card's texts: Damocles (attack 32 + 3.74, stamina 14 + 1.62, speed 34 + 0.95 a level)
+// at level 10 with 2, 1 and 3 points spent, and the regular Corpse beside it.
+TEST_F(CreatureScreens, ASlotCardShowsNameStarsCostLevelAndFigures) {
+  storeRoster("creature3_56_10_3_2_1_3_1655;");
+  TeamMenu* team = openTeam();
+  struct Case {
+    int slot;
+    const char* name;
+    bool hero;
+    int stars;
+    const char* cost;
+    const char* level;
+    const char* maxLevel;
+    const char* attack;
+    const char* life;
+    const char* speed;
+  };
+  const Case cases[] = {
+      // 32 + 37.4 + 2; (14 + 16.2 + 1) x 10; 0.1 x sqrt(34 + 9.5 + 3) + 0.5
+      {3, "达摩克利斯", true, 3, "16", "Lv 10", "MaxLv 30", "71", "310", "1.18"},
+      // 15 + 1.36; (12 + 1) x 10; 0.1 x sqrt(21 + 0.68) + 0.5
+      {1, "幼尸", false, 1, "4", "Lv 1", "MaxLv 20", "16", "130", "0.97"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    Card* card = team->locationGetCard(c.slot);
+    ASSERT_NE(card, nullptr);
+    const std::string head = "monsterCard_Panel/cardHead_ImageView/";
+    const std::string under = "monsterCard_Panel/under_ImageView/";
+    auto text = [&](const std::string& name) {
+      eng::Widget* w = card->widget(name);
+      if (auto* l = dynamic_cast<eng::Label*>(w)) return l->getStringValue();
+      if (auto* l = dynamic_cast<eng::LabelBMFont*>(w)) return l->getStringValue();
+      return std::string("(no text)");
+    };
+    EXPECT_EQ(text("monsterCard_Panel/creatureName_Label"), c.name);
+    EXPECT_EQ(card->widget(head + "hero_ImageView")->isVisible(), c.hero);
+    for (int k = 1; k <= Card::kMaxStars; ++k)
+      EXPECT_EQ(
+          card->widget(head + "star_Panel/star" + std::to_string(k) + "_ImageView")->isVisible(),
+          k <= c.stars)
+          << k;
+    EXPECT_EQ(text(head + "cap_LabelBMFont"), c.cost);
+    EXPECT_EQ(text(under + "level_LabelBMFont"), c.level);
+    EXPECT_EQ(text(under + "maxLevel_LabelBMFont"), c.maxLevel);
+    EXPECT_EQ(text(under + "attack_LabelBMFont"), c.attack);
+    EXPECT_EQ(text(under + "life_LabelBMFont"), c.life);
+    EXPECT_EQ(text(under + "speed_LabelBMFont"), c.speed);
+  }
 }
 
 TEST_F(CreatureScreens, AnEmptyTeamShowsFourHintsAndZeroLeadership) {
@@ -412,6 +493,14 @@ TEST_F(CreatureScreens, TheTeamsTutorialStepsAndTheGrids) {
   Helper::selectStage() = "FeedMenu";
   open<SelectBox>(SelectBox::scene());
   EXPECT_EQ(TutorialHelper::tutorialIndex(), 17);
+  // Step 15's tap feeds the third creature, whatever tile lies under the hot spot.
+  Helper::selectCreature() = nullptr;
+  driver->tap({345, 458});
+  driver->stepSeconds(1);
+  EXPECT_EQ(driver->runningSceneName(), "FeedMenu");
+  ASSERT_NE(Helper::selectCreature(), nullptr);
+  EXPECT_EQ(Helper::selectCreature()->id, "creature11");
+  EXPECT_EQ(locations(), "1:1 2:4 11:2 ");
 }
 
 // Each step these screens place, on a window wider than the design (offset 171): the hot spot's

@@ -98,6 +98,49 @@ TEST_F(EvolutionScreenTest, TheForkOffersTwoAndClosingCostsNothing) {
   EXPECT_EQ(driver->runningSceneName(), FeedMenu::kName);
 }
 
+// The choice's other buttons: each branch's details at level 1 over the popup, the right branch
+// (species 3 for species 1's price) and the book.
+TEST_F(EvolutionScreenTest, TheChoicesDetailsRightBranchAndBook) {
+  storeRoster({{1, 30}}, rich(12000));
+  choose("creature1");
+  openFeed();
+  ASSERT_TRUE(driver->tapWidget("evolution_Button"));
+  struct Case {
+    const char* button;
+    int species;
+  };
+  for (const Case& k : {Case{"info_Button1", 2}, Case{"info_Button2", 3}}) {
+    SCOPED_TRACE(k.button);
+    ASSERT_TRUE(driver->tapWidget(k.button));
+    driver->stepSeconds(0.6);
+    ASSERT_EQ(countNamed("CreatureInfo"), 1);
+    EXPECT_EQ(driver->widgetText("CreatureInfo_UILayer/creatureName_Label"),
+              Helper::creatureData(k.species)->name);
+    EXPECT_EQ(driver->widgetText("CreatureInfo_UILayer/under_ImageView/level_LabelBMFont"), "Lv 1");
+    ASSERT_TRUE(driver->tapWidget("CreatureInfo_UILayer/close_Button"));
+    driver->stepSeconds(0.7);
+    EXPECT_EQ(countNamed("CreatureInfo"), 0);
+    ASSERT_NE(choice(), nullptr);
+  }
+  EXPECT_EQ(profile()->gold, 12000);
+  ASSERT_TRUE(driver->tapWidget("confirm_Button2"));
+  EXPECT_EQ(profile()->gold, 0);
+  EXPECT_EQ(profile()->stuffBlue, 6);
+  EXPECT_EQ(stored("creature1")->category, 3);
+  EXPECT_EQ(stored("creature1")->level, 1);
+  driver->stepSeconds(1);
+  EXPECT_EQ(driver->runningSceneName(), FeedMenu::kName);
+
+  storeRoster({{1, 30}}, rich(12000));
+  choose("creature1");
+  openFeed();
+  ASSERT_TRUE(driver->tapWidget("evolution_Button"));
+  ASSERT_TRUE(driver->tapWidget("info_Button"));
+  driver->stepSeconds(1);
+  EXPECT_EQ(driver->runningSceneName(), "EncyclopediaMenu");
+  EXPECT_EQ(profile()->gold, 12000);
+}
+
 TEST_F(EvolutionScreenTest, AHeroKeepsLevelThirtyAndItsExp) {
   const int ex = Helper::getCreatureExFromLevel(30) + 17;
   storeRoster({{52, 30, 1, 10, 10, 10, ex}}, rich(20000));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "game/screens/screens.h"
 #include "tests/game/growth/growth_test_env.h"
@@ -211,6 +212,45 @@ TEST_F(FeedMenuTest, TutorialStepFourteenLeadsToTheList) {
   driver->tap({193, 446});
   driver->stepSeconds(1);
   EXPECT_EQ(driver->runningSceneName(), "SelectBox");
+}
+
+// The card's price: the stone kind's picture and count, red where the player holds too few
+// stones or too little gold; no gold shown for a species without material.
+TEST_F(FeedMenuTest, TheCardsPriceTurnsRedWhereStonesOrGoldAreShort) {
+  const eng::Color3B red{237, 18, 18};
+  struct Case {
+    int species, stones, gold;
+    const char* count;
+    bool stonesRed, goldShown, goldRed;
+  };
+  // Species 2 asks five third-grade stones and 40000 gold; species 76 asks nothing.
+  const Case cases[] = {
+      {2, 5, 40000, "5", false, true, false},
+      {2, 4, 39999, "5", true, true, true},
+      {2, 9, 39999, "5", false, true, true},
+      {76, 0, 0, "", false, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.species << " " << k.stones << " " << k.gold);
+    storeRoster({{k.species, 10}}, [&](UserProfile& p) {
+      p.stuffPurple = k.stones;
+      p.gold = k.gold;
+    });
+    choose("creature1");
+    openFeed();
+    const std::string card = "EvolutionCard_UILayer/";
+    EXPECT_EQ(driver->widgetText(card + "stuffNum_Label"), k.count);
+    EXPECT_EQ(driver->widgetShown(card + "stuffC_ImageView"), k.species == 2);
+    EXPECT_FALSE(driver->widgetShown(card + "stuffB_ImageView"));
+    if (k.species == 2) {
+      EXPECT_EQ(driver->findWidget(card + "stuffNum_Label")->getColor() == red, k.stonesRed);
+    }
+    EXPECT_EQ(driver->widgetShown(card + "goldNum_Label"), k.goldShown);
+    EXPECT_EQ(driver->widgetShown(card + "gold_ImageView"), k.goldShown);
+    if (k.goldShown) {
+      EXPECT_EQ(driver->findWidget(card + "goldNum_Label")->getColor() == red, k.goldRed);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 // multi-select list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/assets/sprite_frame_cache.h"
 #include "engine/ui/table_view.h"
 #include "game/screens/base/main_menu.h"
 #include "game/screens/creatures/fuse_menu.h"
@@ -106,6 +111,40 @@ TEST_F(FusionScreenTest, ClosingForgetsTheChoices) {
   EXPECT_EQ(Helper::selectStage(), "");
 }
 
+// A consumed head reopens the multi-select list with the earlier ticks discarded; closing the
+// list forgets what it ticked and goes back to the hub, whose popup then asks for creatures again.
+TEST_F(FusionScreenTest, ReopeningTheConsumeListDiscardsTheTicksAndClosingItForgetsThem) {
+  storeFusion(1000);
+  choose("creature1");
+  Helper::fuseCreatureList() = "creature2_creature3_";
+  Helper::isSelect() = false;
+  ASSERT_NE(reopen(), nullptr);
+  ASSERT_EQ(consumedHeadsX().size(), 2u);
+  ASSERT_TRUE(driver->tapWidget("consumedHead_Button"));
+  driver->stepSeconds(1);
+  ASSERT_EQ(driver->runningSceneName(), FuseSelectBox::kName);
+  EXPECT_TRUE(Helper::fuseCreatureList().empty());
+  EXPECT_TRUE(Helper::isSelect());
+  EXPECT_EQ(Helper::selectStage(), FuseMenu::kStage);
+  auto* box = dynamic_cast<FuseSelectBox*>(driver->runningScene()->getChildren().front().get());
+  ASSERT_NE(box, nullptr);
+  for (unsigned i : {1u, 2u})
+    EXPECT_EQ(box->getGrid()->tileOf(i)->getChildByTag(FuseScrollView::kTickTag), nullptr) << i;
+  eng::Node* tile = box->getGrid()->tileOf(3);
+  ASSERT_NE(tile, nullptr);
+  const eng::Size size = tile->getContentSize();
+  driver->tap(tile->convertToWorldSpace({size.width / 2, size.height / 2}));
+  driver->stepFrames(1);
+  EXPECT_EQ(Helper::fuseCreatureList(), "creature4_");
+  ASSERT_TRUE(driver->tapWidget("selectRoot_Panel/close_Button"));
+  driver->stepSeconds(1);
+  EXPECT_EQ(driver->runningSceneName(), "MainMenu");
+  EXPECT_TRUE(Helper::fuseCreatureList().empty());
+  EXPECT_TRUE(driver->widgetShown("consumeMonster_Button"));
+  EXPECT_TRUE(consumedHeadsX().empty());
+  EXPECT_EQ(profile()->creatureList->size(), 5u);
+}
+
 TEST_F(FusionScreenTest, TheMultiSelectGridBuildsOnlyVisibleColumns) {
   std::vector<growthtest::Entry> many(1000, growthtest::Entry{0, 5});
   storeRoster(many);
@@ -140,6 +179,65 @@ TEST_F(FusionScreenTest, TickingSkipsTeamMembersAndUntickingRemoves) {
   ASSERT_TRUE(driver->tapWidget("store_Panel/select_Button"));
   driver->stepSeconds(1);
   EXPECT_EQ(Helper::fuseCreatureList(), "creature3_");
+}
+
+// The list loads its tiles' sheets itself: opened after the head and tile sheets were dropped,
+// its tiles and heads still have their frames (a missing one is a placeholder of another size).
+TEST_F(FusionScreenTest, TheListLoadsTheSheetsOfItsTiles) {
+  storeRoster({{0, 5}, {76, 5}});
+  Helper::isSelect() = true;
+  for (const char* sheet : {"head.plist", "other.plist"})
+    eng::SpriteFrameCache::shared().removeSpriteFramesFromFile(sheet);
+  ASSERT_EQ(eng::SpriteFrameCache::shared().getSpriteFrame("monsterUnder.png"), nullptr);
+  auto* box = open<FuseSelectBox>(FuseSelectBox::scene());
+  ASSERT_NE(box, nullptr);
+  eng::Node* tile = box->getGrid()->tileOf(1);
+  ASSERT_NE(tile, nullptr);
+  const eng::SpriteFrame* frame =
+      eng::SpriteFrameCache::shared().getSpriteFrame("monsterUnder.png");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(tile->getContentSize(), frame->originalSize);
+  const eng::SpriteFrame* head = eng::SpriteFrameCache::shared().getSpriteFrame("head_catface.png");
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(tile->getChildByTag(FuseScrollView::kHeadTag)->getContentSize(), head->originalSize);
+}
+
+// A tile's world box: what the player sees of it.
+eng::Rect worldBox(eng::Node* n) {
+  const eng::Size s = n->getContentSize();
+  const eng::Vec2 a = n->convertToWorldSpace({0, 0});
+  const eng::Vec2 b = n->convertToWorldSpace({s.width, s.height});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// The heads are drawn inside their tiles, and no tile covers another: the two of a column or
+// the next column's.
+TEST_F(FusionScreenTest, TheGridsHeadsStayInsideTheirTilesAndTilesApart) {
+  storeRoster({{0, 5}, {76, 5}, {52, 5}, {1, 5}});
+  Helper::isSelect() = true;
+  auto* box = open<FuseSelectBox>(FuseSelectBox::scene());
+  ASSERT_NE(box, nullptr);
+  FuseScrollView* grid = box->getGrid();
+  std::vector<eng::Rect> tiles;
+  for (unsigned i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    eng::Node* tile = grid->tileOf(i);
+    ASSERT_NE(tile, nullptr);
+    eng::Node* head = tile->getChildByTag(FuseScrollView::kHeadTag);
+    ASSERT_NE(head, nullptr);
+    const eng::Rect t = worldBox(tile), h = worldBox(head);
+    EXPECT_GE(h.minX(), t.minX());
+    EXPECT_GE(h.minY(), t.minY());
+    EXPECT_LE(h.maxX(), t.maxX());
+    EXPECT_LE(h.maxY(), t.maxY());
+    tiles.push_back(t);
+  }
+  for (size_t a = 0; a < tiles.size(); ++a)
+    for (size_t b = a + 1; b < tiles.size(); ++b) {
+      const bool apart = tiles[a].maxX() <= tiles[b].minX() || tiles[b].maxX() <= tiles[a].minX() ||
+                         tiles[a].maxY() <= tiles[b].minY() || tiles[b].maxY() <= tiles[a].minY();
+      EXPECT_TRUE(apart) << a << " and " << b;
+    }
 }
 
 }  // namespace
