@@ -175,6 +175,12 @@ TEST_F(FusionScreenTest, TickingSkipsTeamMembersAndUntickingRemoves) {
   }
   EXPECT_EQ(Helper::fuseCreatureList(), "creature3_");
   EXPECT_EQ(grid->selection(), "creature3_");
+  // The tick stands at the ticked tile's corner only.
+  EXPECT_EQ(grid->tileOf(0)->getChildByTag(FuseScrollView::kTickTag), nullptr);
+  EXPECT_EQ(grid->tileOf(1)->getChildByTag(FuseScrollView::kTickTag), nullptr);
+  eng::Node* tick = grid->tileOf(2)->getChildByTag(FuseScrollView::kTickTag);
+  ASSERT_NE(tick, nullptr);
+  EXPECT_EQ(tick->getPosition(), eng::Vec2(70, 70));
   // The ticks stay when the player confirms the choice.
   ASSERT_TRUE(driver->tapWidget("store_Panel/select_Button"));
   driver->stepSeconds(1);
