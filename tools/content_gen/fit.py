@@ -32,6 +32,7 @@ import battle  # noqa: E402
 import buildings  # noqa: E402
 import species  # noqa: E402
 import stages  # noqa: E402
+import tuning  # noqa: E402
 
 # What the fit aims at, inside the bands of balance_check.py with room for the battle's noise
 # and for the simulator's small differences from the model. A level or two decides a battle,
@@ -243,6 +244,8 @@ def main(argv):
     ap.add_argument("--model", action="store_true", help="fit with the Python battle model")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--upto", type=int, default=132)
+    ap.add_argument("--from", dest="start", type=int, default=1,
+                    help="keep the stages before this one as tuning.py has them")
     args = ap.parse_args(argv[1:])
     if not args.model:
         if not os.access(args.sim, os.X_OK):
@@ -251,9 +254,9 @@ def main(argv):
         SIM[:] = [os.path.abspath(args.sim)]
     args.seeds = args.seeds or (45 if args.model else 400)
     rows = species.build()
-    factors = [1.0] * 132
-    shapes = [1.0] * 132
-    mixes = [0] * 132
+    factors = list(tuning.FACTOR)
+    shapes = list(getattr(tuning, "SHAPE", [1.0] * 132))
+    mixes = list(getattr(tuning, "MIX", [0] * 132))
     # The stages ahead are played with their current fit while the fit looks ahead.
     design = stages.design()
     camps = [balance.Campaign(h, args.seed, design, rows) for h in balance.STARTER_HEROES]
@@ -264,6 +267,8 @@ def main(argv):
             snaps = [c.p.snapshot() for c in camps]
             kind = stages.kind(n)
             seeds = list(range(n * 1000, n * 1000 + args.seeds))
+            if n < args.start:
+                continue
             if n in FIXED:
                 best, shape, mix = FIXED[n], 1.0, 0
             else:
