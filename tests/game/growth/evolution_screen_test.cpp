@@ -42,9 +42,12 @@ TEST_F(EvolutionScreenTest, ARegularCreatureEvolvesAtItsCapAndStartsAtLevelOne) 
   EXPECT_EQ(c->location, 2);
   EXPECT_EQ(c->addDamage + c->addHp + c->addSpeed, 0);
   EXPECT_EQ(profile()->creatureList->at(1)->id, "creature2");  // at the same place
-  // The screen takes no touch while the effect plays, then is rebuilt on the new creature.
+  // The screen takes no touch while the effect plays, then is rebuilt on the new creature
+  // after 1.7 s.
   EXPECT_FALSE(driver->tapWidget("healthUp_Button"));
-  driver->stepSeconds(1.8);
+  driver->stepSeconds(1.5);
+  EXPECT_EQ(driver->widgetText("level_LabelBMFont"), "Lv 40");  // not rebuilt yet
+  driver->stepSeconds(0.3);
   EXPECT_EQ(driver->runningSceneName(), FeedMenu::kName);
   ASSERT_TRUE(Helper::selectCreature());
   EXPECT_EQ(Helper::selectCreature()->category, 4);

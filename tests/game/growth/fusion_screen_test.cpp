@@ -175,10 +175,36 @@ TEST_F(FusionScreenTest, TickingSkipsTeamMembersAndUntickingRemoves) {
   }
   EXPECT_EQ(Helper::fuseCreatureList(), "creature3_");
   EXPECT_EQ(grid->selection(), "creature3_");
+  // The tick stands at the ticked tile's corner only.
+  EXPECT_EQ(grid->tileOf(0)->getChildByTag(FuseScrollView::kTickTag), nullptr);
+  EXPECT_EQ(grid->tileOf(1)->getChildByTag(FuseScrollView::kTickTag), nullptr);
+  eng::Node* tick = grid->tileOf(2)->getChildByTag(FuseScrollView::kTickTag);
+  ASSERT_NE(tick, nullptr);
+  EXPECT_EQ(tick->getPosition(), eng::Vec2(70, 70));
   // The ticks stay when the player confirms the choice.
   ASSERT_TRUE(driver->tapWidget("store_Panel/select_Button"));
   driver->stepSeconds(1);
   EXPECT_EQ(Helper::fuseCreatureList(), "creature3_");
+}
+
+// Outside a choice (the storage's list) a tap opens the creature's detail popup and ticks
+// nothing.
+TEST_F(FusionScreenTest, OutsideAChoiceATileOpensTheDetailPopup) {
+  storeRoster({{0, 5}, {76, 7}});
+  Helper::isSelect() = false;
+  auto* box = open<FuseSelectBox>(FuseSelectBox::scene());
+  ASSERT_NE(box, nullptr);
+  eng::Node* tile = box->getGrid()->tileOf(1);
+  ASSERT_NE(tile, nullptr);
+  const eng::Size size = tile->getContentSize();
+  driver->tap(tile->convertToWorldSpace({size.width / 2, size.height / 2}));
+  driver->stepSeconds(0.6);
+  ASSERT_EQ(countNamed("CreatureInfo"), 1);
+  EXPECT_EQ(driver->widgetText("CreatureInfo_UILayer/creatureName_Label"),
+            Helper::creatureData(76)->name);
+  EXPECT_EQ(driver->widgetText("CreatureInfo_UILayer/under_ImageView/level_LabelBMFont"), "Lv 7");
+  EXPECT_EQ(tile->getChildByTag(FuseScrollView::kTickTag), nullptr);
+  EXPECT_TRUE(Helper::fuseCreatureList().empty());
 }
 
 // The list loads its tiles' sheets itself: opened after the head and tile sheets were dropped,
