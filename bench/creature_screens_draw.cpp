@@ -163,12 +163,9 @@ void drawScreen(benchmark::State& state, Screen s) {
   RefPtr<UserProfile> p = farmedProfile(s == Screen::kSelection ? 17 : 6);
   if (s == Screen::kStarter || s == Screen::kDetail) p = UserProfileManager::initUserProfile();
   UserProfileManager::saveProfile(p.get());
-  TestDriver driver({1366, 768});
-  sdl::OffscreenRenderer off(1366, 768);
-  if (!off.ok()) {
-    state.SkipWithError(off.error().c_str());
-    return;
-  }
+  screenbench::Window window(state);
+  if (!window.ready()) return;
+  TestDriver& driver = window.driver;
   RefPtr<Scene> scene;
   if (s == Screen::kSelection) {
     // Replacing slot 1's creature: the remove tile first.
@@ -189,14 +186,8 @@ void drawScreen(benchmark::State& state, Screen s) {
         ->btnDamoclesDetailCallback(nullptr);
     driver.stepSeconds(1);
   }
-  off.render(driver.director());
-  if (const char* dir = std::getenv("LONGGU_SCREENS_DIR"))
-    off.savePng(std::string(dir) + "/" + fileName(s) + ".png");
-  for (auto _ : state) {
-    driver.stepFrames(1);
-    off.render(driver.director());
-  }
-  state.counters["quads"] = off.lastFrameStats().quads;
+  window.picture(fileName(s));
+  window.drawFrames(state);
 }
 
 void BM_SelectionDrawn(benchmark::State& st) { drawScreen(st, Screen::kSelection); }

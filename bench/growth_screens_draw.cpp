@@ -153,39 +153,18 @@ const char* fileName(Screen s) {
 }
 
 void drawScreen(benchmark::State& state, Screen s) {
-  if (!game().ok) {
-    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
-    return;
-  }
-  TestDriver driver({1366, 768});
-  sdl::OffscreenRenderer off(1366, 768);
-  if (!off.ok()) {
-    state.SkipWithError(off.error().c_str());
-    return;
-  }
-  open(s, driver);
-  off.render(driver.director());
-  if (const char* dir = std::getenv("LONGGU_SCREENS_DIR"))
-    off.savePng(std::string(dir) + "/" + fileName(s) + ".png");
-  for (auto _ : state) {
-    driver.stepFrames(1);
-    off.render(driver.director());
-  }
-  state.counters["quads"] = off.lastFrameStats().quads;
+  screenbench::Window window(state);
+  if (!window.ready()) return;
+  open(s, window.driver);
+  window.picture(fileName(s));
+  window.drawFrames(state);
 }
 
 // Scrolling the 1,000-creature list: each frame moves it, so columns are taken out and reused.
 void BM_FuseListScrolling(benchmark::State& state) {
-  if (!game().ok) {
-    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
-    return;
-  }
-  TestDriver driver({1366, 768});
-  sdl::OffscreenRenderer off(1366, 768);
-  if (!off.ok()) {
-    state.SkipWithError(off.error().c_str());
-    return;
-  }
+  screenbench::Window window(state);
+  if (!window.ready()) return;
+  TestDriver& driver = window.driver;
   open(Screen::kFuseList, driver);
   auto* box = dynamic_cast<FuseSelectBox*>(driver.runningScene()->getChildren().front().get());
   FuseScrollView* grid = box ? box->getGrid() : nullptr;
@@ -199,7 +178,7 @@ void BM_FuseListScrolling(benchmark::State& state) {
     if (x < -60000) x = 0;
     grid->table()->setContentOffset({x, 0});
     driver.stepFrames(1);
-    off.render(driver.director());
+    window.off.render(driver.director());
   }
 }
 

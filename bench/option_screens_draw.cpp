@@ -92,25 +92,11 @@ const char* fileName(Screen s) {
 }
 
 void drawScreen(benchmark::State& state, Screen s) {
-  if (!game().ok) {
-    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
-    return;
-  }
-  TestDriver driver({1366, 768});
-  sdl::OffscreenRenderer off(1366, 768);
-  if (!off.ok()) {
-    state.SkipWithError(off.error().c_str());
-    return;
-  }
-  open(s, driver);
-  off.render(driver.director());
-  const char* dir = std::getenv("LONGGU_SCREENS_DIR");
-  if (dir && fileName(s)) off.savePng(std::string(dir) + "/" + fileName(s) + ".png");
-  for (auto _ : state) {
-    driver.stepFrames(1);
-    off.render(driver.director());
-  }
-  state.counters["quads"] = off.lastFrameStats().quads;
+  screenbench::Window window(state);
+  if (!window.ready()) return;
+  open(s, window.driver);
+  window.picture(fileName(s));
+  window.drawFrames(state);
 }
 
 void BM_Options(benchmark::State& st) { drawScreen(st, Screen::kOptions); }

@@ -236,26 +236,13 @@ const char* fileName(Screen s) {
 }
 
 void drawScreen(benchmark::State& state, Screen s) {
-  if (!game().ok) {
-    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
-    return;
-  }
+  screenbench::Window window(state);
+  if (!window.ready()) return;
   world();
-  TestDriver driver({1366, 768});
-  sdl::OffscreenRenderer off(1366, 768);
-  if (!off.ok()) {
-    state.SkipWithError(off.error().c_str());
-    return;
-  }
+  TestDriver& driver = window.driver;
   open(s, driver);
-  off.render(driver.director());
-  if (const char* dir = std::getenv("LONGGU_SCREENS_DIR"))
-    off.savePng(std::string(dir) + "/" + fileName(s) + ".png");
-  for (auto _ : state) {
-    driver.stepFrames(1);
-    off.render(driver.director());
-  }
-  state.counters["quads"] = off.lastFrameStats().quads;
+  window.picture(fileName(s));
+  window.drawFrames(state);
   // Answers of this screen go to this screen's objects, which end here.
   HttpClient::shared().waitIdle();
   HttpClient::shared().dispatchFinished();
