@@ -3,9 +3,9 @@
 #include "game/screens/base/main_menu.h"
 #include "game/screens/campaign/chapter_menu.h"
 #include "game/screens/campaign/new_level.h"
-#include "game/screens/pvp/pvp_fight.h"
 #include "game/screens/creatures/select_box.h"
 #include "game/screens/creatures/team_menu.h"
+#include "game/screens/pvp/pvp_fight.h"
 // Growth, evolution and the encyclopedia.
 #include "game/screens/creatures/encyclopedia_menu.h"
 #include "game/screens/creatures/feed_menu.h"

@@ -444,9 +444,7 @@ void FeedMenu::scheduleOnceCallback(float) { eng::Director::shared().replaceScen
 
 // Steps 14 to 19 leave the hot spot on: the next step's overlay replaces it, and a tap out of
 // turn keeps the player on the step. The confirm and the evolution switch it off first.
-void FeedMenu::tutorial14ClickCallback(eng::Node* sender) {
-  feedCallback(sender);
-}
+void FeedMenu::tutorial14ClickCallback(eng::Node* sender) { feedCallback(sender); }
 
 void FeedMenu::tutorial17ClickCallback(eng::Node*) {
   int& index = TutorialHelper::tutorialIndex();
