@@ -355,8 +355,16 @@ TEST_F(PvpFlow, TheSearchGivesUpPastAThousandPointsAndNeverPicksTheOwnRecord) {
   play(*players_[0]);
   ASSERT_NE(openMenu(), nullptr);
   driver->stepHttpAnswers();
-  EXPECT_FALSE(challenge());
+  const std::string stored = serverPvpDump();
+  // On a failure, say whom the search found and what the server held before it.
+  auto found = [] {
+    eng::RefPtr<PvpData> e = PvpHelper::enemyData();
+    return e ? e->username + " at " + std::to_string(e->point) : std::string("nobody");
+  };
+  ASSERT_FALSE(challenge()) << "found " << found() << "; the server held " << stored
+                            << " and holds " << serverPvpDump();
   EXPECT_EQ(message(), PvpMenu::kNoOpponent);
+  ASSERT_NE(menu(), nullptr);
   EXPECT_EQ(menu()->searchWindow, 1010);
   EXPECT_FALSE(menu()->isSearching());
   // The refused search gives the button back.
