@@ -121,94 +121,27 @@ const char* fileName(Screen s) {
 }
 
 void drawScreen(benchmark::State& state, Screen s, int width, int height) {
-  if (!game().ok) {
-    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
-    return;
-  }
-  TestDriver driver({static_cast<float>(width), static_cast<float>(height)});
-  sdl::OffscreenRenderer off(width, height);
-  if (!off.ok()) {
-    state.SkipWithError(off.error().c_str());
-    return;
-  }
-  open(s, driver);
-  off.render(driver.director());
-  if (const char* dir = std::getenv("LONGGU_SCREENS_DIR")) {
-    std::string name = std::string(dir) + "/" + fileName(s);
-    if (width != 1366 || height != 768)
-      name += "_" + std::to_string(width) + "x" + std::to_string(height);
-    off.savePng(name + ".png");
-  }
-  const bool whole = state.range(0) != 0;
-  for (auto _ : state) {
-    driver.stepFrames(1);
-    if (whole) off.redrawAll();
-    off.render(driver.director());
-  }
-  // A frame drawn over the last one must show what a whole frame shows.
-  sdl::OffscreenRenderer fresh(off.width(), off.height());
-  fresh.render(driver.director());
-  if (size_t n = off.differingPixels(fresh)) {
-    state.SkipWithError((std::to_string(n) + " pixels differ from a whole frame").c_str());
-    return;
-  }
-  const sdl::RenderStats& st = off.lastFrameStats();
-  state.counters["quads"] = st.quads;
-  state.counters["draw_calls"] = st.drawCalls;
-  state.counters["placeholders"] = st.placeholders;
-  state.counters["masked"] = st.maskedClips;
-  state.counters["px_filled"] = st.filledPixels;
-  state.counters["px_copied"] = st.copiedPixels;
-  state.counters["px_redrawn"] = st.redrawnPixels;
+  screenbench::Window window(state, width, height);
+  if (!window.ready()) return;
+  open(s, window.driver);
+  std::string name = fileName(s);
+  if (width != 1366 || height != 768)
+    name += "_" + std::to_string(width) + "x" + std::to_string(height);
+  window.picture(name.c_str());
+  window.drawFrames(state, state.range(0) != 0);
+  if (window.matchesWholeFrame(state)) window.reportFrameStats(state);
 }
 
 // The dearest frame of a popup's pop-in over the built hub (the popup grows from nothing, so
 // most frames redraw much of the window), drawn over the last frame as a window would.
 void popupOpening(benchmark::State& state, Screen s) {
-  if (!game().ok) {
-    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
-    return;
-  }
-  TestDriver driver({1366, 768});
-  sdl::OffscreenRenderer off(1366, 768);
-  if (!off.ok()) {
-    state.SkipWithError(off.error().c_str());
-    return;
-  }
-  RefPtr<Scene> scene = open(Screen::kHubBuilt, driver);
-  auto* hub = dynamic_cast<MainMenu*>(scene->getChildren().front().get());
-  off.render(driver.director());
-  const int frames = static_cast<int>(ViewPopupHelper::kPopupTime * 60) + 2;
-  double sum = 0;
-  int counted = 0;
-  for (auto _ : state) {
-    RefPtr<BuildingMenu> popup;
-    if (s == Screen::kCastle)
-      popup = CastleMenu::create();
-    else
-      popup = FlagMenu::create();
-    ViewPopupHelper::popupShow(popup->getUILayer());
-    hub->addChild(popup);
-    double worst = 0;
-    for (int f = 0; f < frames; ++f) {
-      auto t0 = std::chrono::steady_clock::now();
-      driver.stepFrames(1);
-      off.render(driver.director());
-      double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      worst = std::max(worst, dt);
-      sum += dt;
-      ++counted;
-    }
-    state.SetIterationTime(worst);
-    popup->removeFromParentAndCleanup(true);
-    driver.stepFrames(1);
-    off.render(driver.director());
-  }
-  state.counters["mean_frame_ms"] = counted ? sum / counted * 1000 : 0;
-  sdl::OffscreenRenderer fresh(off.width(), off.height());
-  fresh.render(driver.director());
-  if (size_t n = off.differingPixels(fresh))
-    state.SkipWithError((std::to_string(n) + " pixels differ from a whole frame").c_str());
+  screenbench::Window window(state);
+  if (!window.ready()) return;
+  RefPtr<Scene> scene = open(Screen::kHubBuilt, window.driver);
+  window.measurePopIn(state, scene->getChildren().front().get(), [s]() -> RefPtr<BuildingMenu> {
+    if (s == Screen::kCastle) return CastleMenu::create();
+    return FlagMenu::create();
+  });
 }
 
 void BM_CastleOpening(benchmark::State& st) { popupOpening(st, Screen::kCastle); }

@@ -156,98 +156,36 @@ const char* fileName(Screen s) {
 }
 
 void drawScreen(benchmark::State& state, Screen s) {
-  if (!game().ok) {
-    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
-    return;
-  }
-  TestDriver driver({1366, 768});
-  sdl::OffscreenRenderer off(1366, 768);
-  if (!off.ok()) {
-    state.SkipWithError(off.error().c_str());
-    return;
-  }
-  open(s, driver);
-  off.render(driver.director());
-  if (const char* dir = std::getenv("LONGGU_SCREENS_DIR"))
-    off.savePng(std::string(dir) + "/" + fileName(s) + ".png");
-  const bool whole = state.range(0) != 0;
-  for (auto _ : state) {
-    driver.stepFrames(1);
-    if (whole) off.redrawAll();
-    off.render(driver.director());
-  }
-  // A frame drawn over the last one must show what a whole frame shows.
-  sdl::OffscreenRenderer fresh(off.width(), off.height());
-  fresh.render(driver.director());
-  if (size_t n = off.differingPixels(fresh)) {
-    state.SkipWithError((std::to_string(n) + " pixels differ from a whole frame").c_str());
-    return;
-  }
-  const sdl::RenderStats& st = off.lastFrameStats();
-  state.counters["quads"] = st.quads;
-  state.counters["draw_calls"] = st.drawCalls;
-  state.counters["placeholders"] = st.placeholders;
-  state.counters["masked"] = st.maskedClips;
-  state.counters["px_filled"] = st.filledPixels;
-  state.counters["px_copied"] = st.copiedPixels;
-  state.counters["px_redrawn"] = st.redrawnPixels;
+  screenbench::Window window(state);
+  if (!window.ready()) return;
+  open(s, window.driver);
+  window.picture(fileName(s));
+  window.drawFrames(state, state.range(0) != 0);
+  if (window.matchesWholeFrame(state)) window.reportFrameStats(state);
 }
 
 // The dearest frame of the mine's or the nest's pop-in over the hub (the popup grows from
 // nothing, so most frames redraw much of the window), drawn over the last frame.
 void popupOpening(benchmark::State& state, Screen s) {
-  if (!game().ok) {
-    state.SkipWithError(("cannot load the data files: " + game().error).c_str());
-    return;
-  }
-  TestDriver driver({1366, 768});
-  sdl::OffscreenRenderer off(1366, 768);
-  if (!off.ok()) {
-    state.SkipWithError(off.error().c_str());
-    return;
-  }
+  screenbench::Window window(state);
+  if (!window.ready()) return;
   Helper::selectStage() = "MainMenu";
   storeProfile();
   TimerHelper::state() = TimerState{};
   TimerHelper::mineRecoverTime() = 0;
   TimerHelper::nestRecoverTime() = 2 * 3600;
   RefPtr<Scene> scene = MainMenu::scene();
-  driver.director().runWithScene(scene);
-  driver.stepSeconds(1.5);
-  MainMenu* hub = hubOf(scene);
-  off.render(driver.director());
-  const int frames = static_cast<int>(ViewPopupHelper::kPopupTime * 60) + 2;
-  double sum = 0;
-  int counted = 0;
-  for (auto _ : state) {
+  window.driver.director().runWithScene(scene);
+  window.driver.stepSeconds(1.5);
+  window.measurePopIn(state, hubOf(scene), [s]() -> RefPtr<BuildingMenu> {
     RefPtr<BuildingMenu> popup;
     if (s == Screen::kNest)
       popup = NestMenu::create();
     else
       popup = MineMenu::create();
     popup->setTag(MainMenu::kPopupTag);
-    ViewPopupHelper::popupShow(popup->getUILayer());
-    hub->addChild(popup);
-    double worst = 0;
-    for (int f = 0; f < frames; ++f) {
-      auto t0 = std::chrono::steady_clock::now();
-      driver.stepFrames(1);
-      off.render(driver.director());
-      double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      worst = std::max(worst, dt);
-      sum += dt;
-      ++counted;
-    }
-    state.SetIterationTime(worst);
-    popup->removeFromParentAndCleanup(true);
-    driver.stepFrames(1);
-    off.render(driver.director());
-  }
-  state.counters["mean_frame_ms"] = counted ? sum / counted * 1000 : 0;
-  sdl::OffscreenRenderer fresh(off.width(), off.height());
-  fresh.render(driver.director());
-  if (size_t n = off.differingPixels(fresh))
-    state.SkipWithError((std::to_string(n) + " pixels differ from a whole frame").c_str());
+    return popup;
+  });
 }
 
 void BM_MineOpening(benchmark::State& st) { popupOpening(st, Screen::kMineReady); }
