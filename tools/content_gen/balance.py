@@ -27,7 +27,6 @@ from abilities import growth_points_per_level  # noqa: E402
 from names import STONES  # noqa: E402
 
 ENERGY_PER_DAY = 24 * 3600 // 300
-FARM_FIGHTS = 4
 # Tries a day of a boss or hero stage before the player turns to farming: a fight won two
 # times in five is worth another go at once.
 BOSS_TRIES = 2

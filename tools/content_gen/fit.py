@@ -6,9 +6,13 @@ real battle (longgu-sim, the candidate enemies given as --enemies), the stage is
 play goes on. A stage's content changes nothing before its first try, so one pass fits the
 whole campaign. Among candidates nearly as good, the fit takes the one after which the three
 teams meet the next boss or hero stage closest together, playing the stages between with their
-current fit (tuning.py as it stands), so a pass starts from the last one's result.
+current fit (tuning.py as it stands), so a pass starts from the last one's result. A boss or
+hero stage looks one further: it takes the first such candidate after which some content of
+the next boss or hero stage puts all three teams inside the band, and, where none does, looks
+for contents after which the three players clear it on the same day.
 
-    python3 tools/content_gen/fit.py [--seeds N] [--sim PATH] [--model]
+    python3 tools/content_gen/fit.py [--seeds N] [--sim PATH] [--model] [--from N]
+                                     [--no-ahead] [--pool N]
                                        # rewrites tuning.py; then generate.py
 
 --model fits with the Python battle model instead (no simulator needed, less exact);
@@ -57,8 +61,14 @@ MIXES = [0, 1, 2, 3]
 # stage. A level decides a boss (some 8 % strength, 40 points of first try), and a player who
 # loses a stage farms the rest of the day, about a level: which stages a hero's player loses
 # sets how far apart the teams meet the next boss, and only the content can steer that.
-TIE = 0.25
+TIE = 1 / 6.0
 TIE_COUNT = 8
+# Candidates that keep the three first tries inside their band (this far above its floor, at
+# most this far above its top) also compete on how they leave the next boss: a boss that all
+# three players win on their first day, or all lose, keeps their teams together for the hero
+# stage after it, which a boss fitted only to its own aim may not.
+INSIDE_LO, INSIDE_HI = 0.01, 0.02
+INSIDE_COUNT = 24
 # The next boss's strength (its current fit) times these, to measure how far apart the teams
 # stand: their first tries differ by the sum of the spreads.
 PROBES = [0.85, 1.0, 1.18]
@@ -137,10 +147,10 @@ def penalty(kind, n, rs):
     return 10.0 * walls + 4.0 * easy + outside + 0.1 * abs(sum(rs) / len(rs) - aim)
 
 
-def fit_stage(pool, n, kind, snaps, seeds, shapes, mixes):
+def fit_stage(pool, n, kind, snaps, seeds, shapes, mixes, extra=()):
     """Candidates (factor, shape, mix) for stage n, best first, with their penalties: for each
     shape and escort mix of the stage, the strength where the teams' mean first try meets the
-    aim and its neighbours."""
+    aim and its neighbours; and those strengths (the centres) by shape and mix."""
     aim, _ = aim_of(kind, n)
     tried = {}
 
@@ -164,12 +174,58 @@ def fit_stage(pool, n, kind, snaps, seeds, shapes, mixes):
             centres[(shape, mix)] = centre
             for k in LOCAL:
                 at(centre * k, shape, mix)
+    for key in extra:
+        at(*key)
 
     def order(key):
         return (penalty(kind, n, tried[key]), abs(key[0] - centres[key[1:]]),
                 abs(key[1] - 1.0), key[2])
     ranked = sorted(tried, key=order)
-    return [(key, penalty(kind, n, tried[key])) for key in ranked]
+    return [(key, penalty(kind, n, tried[key]), tried[key]) for key in ranked], centres
+
+
+# Where no candidate near the aim lets the next stage serve all three teams, the fit looks for
+# contents after which the three players clear the stage alike (all on the day of the first
+# try, or all a day later): a fine sweep of strengths about each centre, the campaigns played
+# with the model's battles, then the real battle for the first tries of those that qualify.
+SWEEP = [0.8 + 0.02 * i for i in range(26)]
+
+
+def _days_to_clear(job):
+    camps, n, st = job
+    out = []
+    for c in camps:
+        design = list(c.design)
+        design[n - 1] = st
+        t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): design})
+        t.design = design
+        start = t.p.energy_spent
+        while not t.done() and t.frontier <= n:
+            t.step()
+        out.append(int((t.p.energy_spent - start) / balance.ENERGY_PER_DAY + 0.5))
+    return out
+
+
+def alike(pool, camps, n, kind, snaps, seeds, centres, tried_keys):
+    """Contents of stage n about the centres after which the three campaigns clear it on the
+    same day (counted from the first try), inside their band, best first; and their rates."""
+    keys = sorted({(round(c * k, 3), shape, mix) for (shape, mix), c in centres.items()
+                   for k in SWEEP} - set(tried_keys))
+    days = pool.map(_days_to_clear, [(camps, n, stages.stage(n, *key)) for key in keys],
+                    chunksize=4)
+    same = [key for key, d in zip(keys, days) if len(set(d)) == 1]
+    got = {}
+    for key in same:
+        got[key] = rates(pool, stages.stage(n, *key), snaps, seeds)
+    return sorted((key for key in same if inside(kind, n, got[key]) and
+                   min(got[key]) >= FLOOR_AIM),
+                  key=lambda key: penalty(kind, n, got[key])), got
+
+
+def inside(kind, n, rs):
+    """Whether every team's first try lies inside its band, with the room above."""
+    lo, hi = BAND[kind] if n != 131 else (0.3, BAND[kind][1])
+    return all(lo + INSIDE_LO <= r <= hi + INSIDE_HI for r in rs)
 
 
 def hold(camps, design, n, f, shape, mix):
@@ -219,7 +275,7 @@ def apart(pool, camps, design, n, candidates):
         snaps.append(team)
     design[n - 1] = old
     if b is None:
-        return [(h, 0.0) for h in holds]
+        return [(h, 0.0, None) for h in holds]
     base = design[b - 1]
     seeds = list(range(b * 1000 + 500, b * 1000 + 500 + PROBE_SEEDS))
     jobs = []
@@ -232,8 +288,45 @@ def apart(pool, camps, design, n, candidates):
     for i, h in enumerate(holds):
         rs = got[i * 3 * len(PROBES):(i + 1) * 3 * len(PROBES)]
         out.append((h, sum(max(rs[3 * j:3 * j + 3]) - min(rs[3 * j:3 * j + 3])
-                           for j in range(len(PROBES)))))
+                           for j in range(len(PROBES))), snaps[i]))
     return out
+
+
+# How the fit looks one boss ahead: a coarse search of the next boss or hero stage (each escort
+# share and mix, the strength where the teams' mean meets the aim and these times it) with this
+# many battles a rate, for the teams a candidate sends there.
+AHEAD_STEPS = 6
+AHEAD_LOCAL = [0.9, 1.0, 1.1]
+AHEAD_SEEDS = 200
+AHEAD_COUNT = 8
+AHEAD_ROOM = (0.04, 0.03)  # inside the band by this much, above its floor and below its top
+
+
+def serves(pool, b, snaps):
+    """Some content (factor, shape, mix) of stage b that puts all three teams' first tries
+    inside its band, or None."""
+    kind = stages.kind(b)
+    aim, _ = aim_of(kind, b)
+    lo, hi = BAND[kind] if b != 131 else (0.3, BAND[kind][1])
+    lo, hi = max(lo + AHEAD_ROOM[0], FLOOR_AIM), hi - AHEAD_ROOM[1]
+    seeds = list(range(b * 1000 + 700, b * 1000 + 700 + AHEAD_SEEDS))
+    for shape in SHAPES:
+        for mix in MIXES:
+            f_lo, f_hi, f = LO, HI, 1.0
+            for _ in range(AHEAD_STEPS):
+                f = (f_lo * f_hi) ** 0.5
+                rs = rates(pool, stages.stage(b, round(f, 3), shape, mix), snaps, seeds)
+                if all(lo <= r <= hi for r in rs):
+                    return round(f, 3), shape, mix
+                if sum(rs) / len(rs) > aim:
+                    f_lo = f
+                else:
+                    f_hi = f
+            for k in AHEAD_LOCAL:
+                rs = rates(pool, stages.stage(b, round(f * k, 3), shape, mix), snaps, seeds)
+                if all(lo <= r <= hi for r in rs):
+                    return round(f * k, 3), shape, mix
+    return None
 
 
 def main(argv):
@@ -246,6 +339,9 @@ def main(argv):
     ap.add_argument("--upto", type=int, default=132)
     ap.add_argument("--from", dest="start", type=int, default=1,
                     help="keep the stages before this one as tuning.py has them")
+    ap.add_argument("--no-ahead", action="store_true",
+                    help="choose a boss or hero stage without looking at the next one")
+    ap.add_argument("--pool", type=int, default=4, help="processes fighting at once")
     args = ap.parse_args(argv[1:])
     if not args.model:
         if not os.access(args.sim, os.X_OK):
@@ -260,7 +356,8 @@ def main(argv):
     # The stages ahead are played with their current fit while the fit looks ahead.
     design = stages.design()
     camps = [balance.Campaign(h, args.seed, design, rows) for h in balance.STARTER_HEROES]
-    with Pool(4) as pool:
+    promised = {}  # stage -> a content the look-ahead found to serve its three teams
+    with Pool(args.pool) as pool:
         for n in range(1, args.upto + 1):
             for c in camps:
                 c.play_until_first_try(n)
@@ -272,13 +369,54 @@ def main(argv):
             if n in FIXED:
                 best, shape, mix = FIXED[n], 1.0, 0
             else:
-                ranked = fit_stage(pool, n, kind, snaps, seeds,
-                                   SHAPES if kind != "ordinary" else [1.0],
-                                   MIXES if kind != "ordinary" else [0])
+                ranked, centres = fit_stage(pool, n, kind, snaps, seeds,
+                                            SHAPES if kind != "ordinary" else [1.0],
+                                            MIXES if kind != "ordinary" else [0],
+                                            [promised[n]] if n in promised else [])
                 top = ranked[0][1]
-                near = [key for key, pen in ranked[:TIE_COUNT] if pen <= top + TIE]
+                near = [key for key, pen, _rs in ranked[:TIE_COUNT] if pen <= top + TIE]
+                if kind != "ordinary":
+                    near += [key for key, _pen, rs in ranked
+                             if key not in near and inside(kind, n, rs)][:INSIDE_COUNT]
                 spread = dict(zip(near, apart(pool, camps, design, n, near)))
-                best, shape, mix = min(near, key=lambda key: spread[key])
+                got = {key: rs for key, _pen, rs in ranked}
+                pen = {key: p for key, p, _rs in ranked}
+                order = sorted(near, key=lambda key: (spread[key][:2], pen[key]))
+                best, shape, mix = order[0]
+                # Among the candidates that keep this stage's first tries inside their band,
+                # the first (closest together at the next boss) after which some content of
+                # the next boss or hero stage serves all three teams.
+                if kind != "ordinary" and not args.no_ahead and next_boss(n) is not None:
+                    for key in [k for k in order if not spread[k][0] and
+                                inside(kind, n, got[k]) and min(got[k]) >= FLOOR_AIM
+                                ][:AHEAD_COUNT]:
+                        promise = serves(pool, next_boss(n), spread[key][2])
+                        if promise:
+                            promised[next_boss(n)] = promise
+                            best, shape, mix = key
+                            break
+                    else:
+                        more, more_rs = alike(pool, camps, n, kind, snaps, seeds,
+                                               centres, list(got))
+                        more = more[:AHEAD_COUNT]
+                        print("    %d more contents clear stage %d alike" % (len(more), n),
+                              flush=True)
+                        if more:
+                            got.update(more_rs)
+                            extra = dict(zip(more, apart(pool, camps, design, n, more)))
+                            spread.update(extra)
+                            for key in sorted(more, key=lambda key: extra[key][:2]):
+                                promise = None if extra[key][0] else serves(
+                                    pool, next_boss(n), extra[key][2])
+                                if promise:
+                                    promised[next_boss(n)] = promise
+                                    best, shape, mix = key
+                                    break
+                if os.environ.get("FIT_DEBUG"):
+                    for key in near:
+                        print("    candidate %s first try %s hold %s spread %.2f" %
+                              (key, " ".join("%3.0f" % (100 * r) for r in got[key]),
+                               spread[key][0], spread[key][1]))
             best = round(best, 3)
             # No team of a boss or hero stage meets a wall: where the teams lie too far apart
             # for one strength, the stage errs on the easy side. An easier stage draws the
