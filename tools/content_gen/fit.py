@@ -184,11 +184,14 @@ def fit_stage(pool, n, kind, snaps, seeds, shapes, mixes, extra=()):
     return [(key, penalty(kind, n, tried[key]), tried[key]) for key in ranked], centres
 
 
-# Where no candidate near the aim lets the next stage serve all three teams, the fit looks for
-# contents after which the three players clear the stage alike (all on the day of the first
-# try, or all a day later): a fine sweep of strengths about each centre, the campaigns played
-# with the model's battles, then the real battle for the first tries of those that qualify.
-SWEEP = [0.8 + 0.02 * i for i in range(26)]
+# Where no candidate near the aim lets the next stage serve all three teams, the fit looks
+# further: a fine sweep of strengths about each centre, the campaigns played with the model's
+# battles to see on which day (counted from the first try) each player clears the stage, and
+# the real battle for the first tries. Contents after which the three players clear it on the
+# same day come first; then a few of every other order of days, since the team that loses a
+# boss and farms may be the one the next stage finds weakest.
+SWEEP = [0.6 + 0.02 * i for i in range(51)]
+PER_PATTERN = 2
 
 
 def _days_to_clear(job):
@@ -198,7 +201,6 @@ def _days_to_clear(job):
         design = list(c.design)
         design[n - 1] = st
         t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): design})
-        t.design = design
         start = t.p.energy_spent
         while not t.done() and t.frontier <= n:
             t.step()
@@ -207,19 +209,28 @@ def _days_to_clear(job):
 
 
 def alike(pool, camps, n, kind, snaps, seeds, centres, tried_keys):
-    """Contents of stage n about the centres after which the three campaigns clear it on the
-    same day (counted from the first try), inside their band, best first; and their rates."""
+    """Contents of stage n about the centres, inside their band: first those after which the
+    three campaigns clear it on the same day, best first, then up to PER_PATTERN of each other
+    order of days; and their rates."""
     keys = sorted({(round(c * k, 3), shape, mix) for (shape, mix), c in centres.items()
                    for k in SWEEP} - set(tried_keys))
     days = pool.map(_days_to_clear, [(camps, n, stages.stage(n, *key)) for key in keys],
                     chunksize=4)
-    same = [key for key, d in zip(keys, days) if len(set(d)) == 1]
-    got = {}
-    for key in same:
-        got[key] = rates(pool, stages.stage(n, *key), snaps, seeds)
-    return sorted((key for key in same if inside(kind, n, got[key]) and
-                   min(got[key]) >= FLOOR_AIM),
-                  key=lambda key: penalty(kind, n, got[key])), got
+    flat = pool.map(_sim_rate if SIM else _rate,
+                    [(stages.stage(n, *key), snap, seeds) for key in keys for snap in snaps],
+                    chunksize=4)
+    got = {key: flat[i * len(snaps):(i + 1) * len(snaps)] for i, key in enumerate(keys)}
+    fine = sorted((key for key in keys if inside(kind, n, got[key]) and
+                   min(got[key]) >= FLOOR_AIM), key=lambda key: penalty(kind, n, got[key]))
+    pattern = dict(zip(keys, (tuple(d) for d in days)))
+    same = [key for key in fine if len(set(pattern[key])) == 1]
+    others, count = [], {}
+    for key in fine:
+        p = pattern[key]
+        if len(set(p)) > 1 and count.get(p, 0) < PER_PATTERN:
+            count[p] = count.get(p, 0) + 1
+            others.append(key)
+    return same, others, got
 
 
 def inside(kind, n, rs):
@@ -396,16 +407,16 @@ def main(argv):
                             best, shape, mix = key
                             break
                     else:
-                        more, more_rs = alike(pool, camps, n, kind, snaps, seeds,
-                                               centres, list(got))
-                        more = more[:AHEAD_COUNT]
-                        print("    %d more contents clear stage %d alike" % (len(more), n),
-                              flush=True)
+                        same, others, more_rs = alike(pool, camps, n, kind, snaps, seeds,
+                                                      centres, list(got))
+                        more = same[:AHEAD_COUNT] + others
+                        print("    %d more contents of stage %d (%d cleared alike)" %
+                              (len(more), n, min(len(same), AHEAD_COUNT)), flush=True)
                         if more:
                             got.update(more_rs)
                             extra = dict(zip(more, apart(pool, camps, design, n, more)))
                             spread.update(extra)
-                            for key in sorted(more, key=lambda key: extra[key][:2]):
+                            for key in more:
                                 promise = None if extra[key][0] else serves(
                                     pool, next_boss(n), extra[key][2])
                                 if promise:
