@@ -264,15 +264,15 @@ def next_boss(n):
 
 def apart(pool, camps, design, n, candidates):
     """For each candidate (factor, shape, mix) of stage n: whether it holds a player too long,
-    and how far apart the three teams stand at their first try of the next boss or hero stage
+    how far apart the three teams stand at their first try of the next boss or hero stage
     (the sum over PROBES of their first tries' spread; the stages between are played with their
-    current content)."""
+    current content), those teams, and the campaigns there."""
     b = next_boss(n)
     old = design[n - 1]
-    holds, snaps = [], []
+    holds, snaps, ahead = [], [], []
     for key in candidates:
         design[n - 1] = stages.stage(n, *key)
-        days, team = 0.0, []
+        days, team, there = 0.0, [], []
         for c in camps:
             t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): c.design})
             start = t.p.energy_spent
@@ -282,11 +282,13 @@ def apart(pool, camps, design, n, candidates):
             if b is not None:
                 t.play_until_first_try(b)
             team.append(t.p.snapshot())
+            there.append(t)
         holds.append(days > MAX_HOLD)
         snaps.append(team)
+        ahead.append(there)
     design[n - 1] = old
     if b is None:
-        return [(h, 0.0, None) for h in holds]
+        return [(h, 0.0, None, None) for h in holds]
     base = design[b - 1]
     seeds = list(range(b * 1000 + 500, b * 1000 + 500 + PROBE_SEEDS))
     jobs = []
@@ -299,7 +301,7 @@ def apart(pool, camps, design, n, candidates):
     for i, h in enumerate(holds):
         rs = got[i * 3 * len(PROBES):(i + 1) * 3 * len(PROBES)]
         out.append((h, sum(max(rs[3 * j:3 * j + 3]) - min(rs[3 * j:3 * j + 3])
-                           for j in range(len(PROBES))), snaps[i]))
+                           for j in range(len(PROBES))), snaps[i], ahead[i]))
     return out
 
 
@@ -313,30 +315,101 @@ AHEAD_COUNT = 8
 AHEAD_ROOM = (0.04, 0.03)  # inside the band by this much, above its floor and below its top
 
 
-def serves(pool, b, snaps):
-    """Some content (factor, shape, mix) of stage b that puts all three teams' first tries
-    inside its band, or None."""
+def serves(pool, b, snaps, limit=1):
+    """Up to limit contents (factor, shape, mix) of stage b, of different shapes or mixes, that
+    put all three teams' first tries inside its band."""
     kind = stages.kind(b)
     aim, _ = aim_of(kind, b)
     lo, hi = BAND[kind] if b != 131 else (0.3, BAND[kind][1])
     lo, hi = max(lo + AHEAD_ROOM[0], FLOOR_AIM), hi - AHEAD_ROOM[1]
     seeds = list(range(b * 1000 + 700, b * 1000 + 700 + AHEAD_SEEDS))
+    found = []
+
+    def ok(f, shape, mix):
+        rs = rates(pool, stages.stage(b, round(f, 3), shape, mix), snaps, seeds)
+        if all(lo <= r <= hi for r in rs):
+            found.append((round(f, 3), shape, mix))
+            return True, rs
+        return False, rs
     for shape in SHAPES:
         for mix in MIXES:
             f_lo, f_hi, f = LO, HI, 1.0
+            hit = False
             for _ in range(AHEAD_STEPS):
                 f = (f_lo * f_hi) ** 0.5
-                rs = rates(pool, stages.stage(b, round(f, 3), shape, mix), snaps, seeds)
-                if all(lo <= r <= hi for r in rs):
-                    return round(f, 3), shape, mix
+                hit, rs = ok(f, shape, mix)
+                if hit:
+                    break
                 if sum(rs) / len(rs) > aim:
                     f_lo = f
                 else:
                     f_hi = f
-            for k in AHEAD_LOCAL:
-                rs = rates(pool, stages.stage(b, round(f * k, 3), shape, mix), snaps, seeds)
-                if all(lo <= r <= hi for r in rs):
-                    return round(f * k, 3), shape, mix
+            if not hit:
+                for k in AHEAD_LOCAL:
+                    if ok(f * k, shape, mix)[0]:
+                        break
+            if len(found) >= limit:
+                return found
+    return found
+
+
+def then_serves(pool, there, b, content):
+    """The campaigns there (at their first try of stage b) play b with the given content on to
+    the next boss or hero stage: a content of that one that serves their three teams, or
+    None."""
+    b2 = next_boss(b)
+    if b2 is None:
+        return ()
+    teams = []
+    for c in there:
+        design = list(c.design)
+        design[b - 1] = stages.stage(b, *content)
+        t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): design})
+        t.play_until_first_try(b2)
+        teams.append(t.p.snapshot())
+    got = serves(pool, b2, teams)
+    return got[0] if got else None
+
+
+DEEP_CONTENTS = 3  # contents of the next boss tried when looking two ahead
+KEEP_ORDINARY = 0.7  # the lowest first try at which a planned-for ordinary stage is kept
+
+
+def planned(promised, n):
+    """Whether the next boss or hero stage after ordinary stage n has a promised content."""
+    b = next_boss(n)
+    return b is not None and b in promised
+
+
+def choose(pool, n, keys, spread, promised, deep):
+    """The first of the candidate keys of stage n after which some content of the next boss or
+    hero stage serves all three teams, or None; with deep, preferably one after which that
+    content leaves the teams so that the stage after it can serve them too. Records the
+    contents found in promised."""
+    b = next_boss(n)
+    deep = deep and next_boss(b) is not None
+    shallow = None
+    for key in keys:
+        if spread[key][0]:
+            continue
+        contents = serves(pool, b, spread[key][2], DEEP_CONTENTS if deep else 1)
+        if not contents:
+            continue
+        if not deep:
+            promised[b] = contents[0]
+            return key
+        if shallow is None:
+            shallow = (key, contents[0])
+        for content in contents:
+            then = then_serves(pool, spread[key][3], b, content)
+            if then:
+                promised[b], promised[next_boss(b)] = content, then
+                print("    stage %d: %s, then %s at %d and %s at %d" %
+                      (n, key, content, b, then, next_boss(b)), flush=True)
+                return key
+    if shallow:
+        promised[b] = shallow[1]
+        return shallow[0]
     return None
 
 
@@ -352,6 +425,8 @@ def main(argv):
                     help="keep the stages before this one as tuning.py has them")
     ap.add_argument("--no-ahead", action="store_true",
                     help="choose a boss or hero stage without looking at the next one")
+    ap.add_argument("--deep", action="store_true",
+                    help="look two bosses ahead (slower)")
     ap.add_argument("--pool", type=int, default=4, help="processes fighting at once")
     args = ap.parse_args(argv[1:])
     if not args.model:
@@ -377,7 +452,14 @@ def main(argv):
             seeds = list(range(n * 1000, n * 1000 + args.seeds))
             if n < args.start:
                 continue
-            if n in FIXED:
+            # An ordinary stage between a boss or hero stage and the next one keeps its content
+            # when the look-ahead counted on it (a refit would draw other dice on the way to the
+            # boss whose content was chosen for the teams it saw), unless it no longer suits
+            # the teams that come.
+            if kind == "ordinary" and planned(promised, n) and min(rates(
+                    pool, design[n - 1], snaps, seeds)) >= KEEP_ORDINARY:
+                best, shape, mix = factors[n - 1], shapes[n - 1], mixes[n - 1]
+            elif n in FIXED:
                 best, shape, mix = FIXED[n], 1.0, 0
             else:
                 ranked, centres = fit_stage(pool, n, kind, snaps, seeds,
@@ -386,6 +468,8 @@ def main(argv):
                                             [promised[n]] if n in promised else [])
                 top = ranked[0][1]
                 near = [key for key, pen, _rs in ranked[:TIE_COUNT] if pen <= top + TIE]
+                if n in promised and promised[n] not in near:
+                    near.append(promised[n])
                 if kind != "ordinary":
                     near += [key for key, _pen, rs in ranked
                              if key not in near and inside(kind, n, rs)][:INSIDE_COUNT]
@@ -395,18 +479,17 @@ def main(argv):
                 order = sorted(near, key=lambda key: (spread[key][:2], pen[key]))
                 best, shape, mix = order[0]
                 # Among the candidates that keep this stage's first tries inside their band,
-                # the first (closest together at the next boss) after which some content of
-                # the next boss or hero stage serves all three teams.
+                # the first (closest together at the next boss; a content promised by the
+                # stage before comes first) after which some content of the next boss or hero
+                # stage serves all three teams.
                 if kind != "ordinary" and not args.no_ahead and next_boss(n) is not None:
-                    for key in [k for k in order if not spread[k][0] and
-                                inside(kind, n, got[k]) and min(got[k]) >= FLOOR_AIM
-                                ][:AHEAD_COUNT]:
-                        promise = serves(pool, next_boss(n), spread[key][2])
-                        if promise:
-                            promised[next_boss(n)] = promise
-                            best, shape, mix = key
-                            break
-                    else:
+                    keys = [k for k in order if not spread[k][0] and
+                            inside(kind, n, got[k]) and min(got[k]) >= FLOOR_AIM]
+                    if promised.get(n) in keys:
+                        keys.remove(promised[n])
+                        keys.insert(0, promised[n])
+                    key = choose(pool, n, keys[:AHEAD_COUNT], spread, promised, args.deep)
+                    if key is None:
                         same, others, more_rs = alike(pool, camps, n, kind, snaps, seeds,
                                                       centres, list(got))
                         more = same[:AHEAD_COUNT] + others
@@ -414,15 +497,10 @@ def main(argv):
                               (len(more), n, min(len(same), AHEAD_COUNT)), flush=True)
                         if more:
                             got.update(more_rs)
-                            extra = dict(zip(more, apart(pool, camps, design, n, more)))
-                            spread.update(extra)
-                            for key in more:
-                                promise = None if extra[key][0] else serves(
-                                    pool, next_boss(n), extra[key][2])
-                                if promise:
-                                    promised[next_boss(n)] = promise
-                                    best, shape, mix = key
-                                    break
+                            spread.update(zip(more, apart(pool, camps, design, n, more)))
+                            key = choose(pool, n, more, spread, promised, args.deep)
+                    if key is not None:
+                        best, shape, mix = key
                 if os.environ.get("FIT_DEBUG"):
                     for key in near:
                         print("    candidate %s first try %s hold %s spread %.2f" %
