@@ -54,6 +54,14 @@ class PvpFlow : public pvptest::PvpEnv {
     field->setText("");
     ASSERT_TRUE(driver->typeInto("friend_TextField", name));
   }
+  // "pal" and then "me" open the menu, so both have a record on the server; "me" plays on.
+  void palThenMe() {
+    join("pal");
+    ASSERT_NE(openMenu(), nullptr);
+    join("me");
+    ASSERT_NE(openMenu(), nullptr);
+    driver->stepHttpAnswers();
+  }
   // Closes the message dialog on top.
   void dismiss() {
     ASSERT_TRUE(driver->tapWidget("confirm_Button")) << driver->lastError();
@@ -308,11 +316,7 @@ TEST_F(PvpFlow, AnAbandonedFightLeavesTheBookedLossOnTheServer) {
 }
 
 TEST_F(PvpFlow, AFriendChallengeChangesNothingOnTheServer) {
-  join("pal");
-  ASSERT_NE(openMenu(), nullptr);
-  join("me");
-  ASSERT_NE(openMenu(), nullptr);
-  driver->stepHttpAnswers();
+  ASSERT_NO_FATAL_FAILURE(palThenMe());
   const std::string before = serverPvpDump();
   ASSERT_TRUE(driver->tapWidget("friend_Button"));
   EXPECT_TRUE(driver->widgetEnabled("friend_Panel"));
@@ -519,19 +523,12 @@ TEST_F(PvpFlow, ANewDayRefillsTheChallengesOnceAndOffersTheRewardAgain) {
 }
 
 TEST_F(PvpFlow, WithTheServerGoneTheMenuSaysSoAndLosesNothing) {
-  join("pal");
-  ASSERT_NE(openMenu(), nullptr);
-  join("me");
-  ASSERT_NE(openMenu(), nullptr);
-  driver->stepHttpAnswers();
+  ASSERT_NO_FATAL_FAILURE(palThenMe());
   const std::string before = serverPvpDump();
   http_->stop();
   // A friend's record cannot be fetched: the message, and the button is given back.
   ASSERT_TRUE(driver->tapWidget("friend_Button"));
-  auto* field = driver->findWidgetAs<eng::TextField>("friend_TextField");
-  ASSERT_NE(field, nullptr);
-  field->setText("");
-  ASSERT_TRUE(driver->typeInto("friend_TextField", "pal"));
+  ASSERT_NO_FATAL_FAILURE(typeName("pal"));
   ASSERT_TRUE(driver->tapWidget("challengeFriend_Button"));
   ASSERT_TRUE(stepUntil([&] { return !menu()->isSearching(); }));
   EXPECT_EQ(message(), PvpMenu::kNetworkError);

@@ -200,11 +200,7 @@ def _days_to_clear(job):
     for c in camps:
         design = list(c.design)
         design[n - 1] = st
-        t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): design})
-        start = t.p.energy_spent
-        while not t.done() and t.frontier <= n:
-            t.step()
-        out.append(int((t.p.energy_spent - start) / balance.ENERGY_PER_DAY + 0.5))
+        out.append(int(through(c, n, design)[1] + 0.5))
     return out
 
 
@@ -239,18 +235,27 @@ def inside(kind, n, rs):
     return all(lo + INSIDE_LO <= r <= hi + INSIDE_HI for r in rs)
 
 
+def copy_of(c, design=None):
+    """A copy of campaign c to play on, sharing its species rows and its stages (or design)."""
+    return copy.deepcopy(c, {id(c.rows): c.rows,
+                             id(c.design): c.design if design is None else design})
+
+
+def through(c, n, design=None):
+    """A copy of campaign c played until it clears stage n, and the days that took."""
+    t = copy_of(c, design)
+    start = t.p.energy_spent
+    while not t.done() and t.frontier <= n:
+        t.step()
+    return t, (t.p.energy_spent - start) / balance.ENERGY_PER_DAY
+
+
 def hold(camps, design, n, f, shape, mix):
     """The longest a hero's player stays on stage n with the given content, in days (the
     model's battles, played on copies of the campaigns)."""
     old = design[n - 1]
     design[n - 1] = stages.stage(n, f, shape, mix)
-    days = 0.0
-    for c in camps:
-        t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): c.design})
-        start = t.p.energy_spent
-        while not t.done() and t.frontier <= n:
-            t.step()
-        days = max(days, (t.p.energy_spent - start) / balance.ENERGY_PER_DAY)
+    days = max(through(c, n)[1] for c in camps)
     design[n - 1] = old
     return days
 
@@ -274,11 +279,8 @@ def apart(pool, camps, design, n, candidates):
         design[n - 1] = stages.stage(n, *key)
         days, team, there = 0.0, [], []
         for c in camps:
-            t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): c.design})
-            start = t.p.energy_spent
-            while not t.done() and t.frontier <= n:
-                t.step()
-            days = max(days, (t.p.energy_spent - start) / balance.ENERGY_PER_DAY)
+            t, d = through(c, n)
+            days = max(days, d)
             if b is not None:
                 t.play_until_first_try(b)
             team.append(t.p.snapshot())
@@ -364,7 +366,7 @@ def then_serves(pool, there, b, content):
     for c in there:
         design = list(c.design)
         design[b - 1] = stages.stage(b, *content)
-        t = copy.deepcopy(c, {id(c.rows): c.rows, id(c.design): design})
+        t = copy_of(c, design)
         t.play_until_first_try(b2)
         teams.append(t.p.snapshot())
     got = serves(pool, b2, teams)
@@ -452,6 +454,12 @@ def main(argv):
             seeds = list(range(n * 1000, n * 1000 + args.seeds))
             if n < args.start:
                 continue
+            measured = {}  # first tries of stage n by content, with these teams and seeds
+
+            def first_tries(key):
+                if key not in measured:
+                    measured[key] = rates(pool, stages.stage(n, *key), snaps, seeds)
+                return measured[key]
             # An ordinary stage between a boss or hero stage and the next one keeps its content
             # when the look-ahead counted on it (a refit would draw other dice on the way to the
             # boss whose content was chosen for the teams it saw), unless it no longer suits
@@ -475,6 +483,7 @@ def main(argv):
                              if key not in near and inside(kind, n, rs)][:INSIDE_COUNT]
                 spread = dict(zip(near, apart(pool, camps, design, n, near)))
                 got = {key: rs for key, _pen, rs in ranked}
+                measured = got
                 pen = {key: p for key, p, _rs in ranked}
                 order = sorted(near, key=lambda key: (spread[key][:2], pen[key]))
                 best, shape, mix = order[0]
@@ -512,12 +521,11 @@ def main(argv):
             # campaign's dice differently, so the hold is measured again after each step.
             while best > LO and (hold(camps, design, n, best, shape, mix) > MAX_HOLD or (
                     kind != "ordinary" and
-                    min(rates(pool, stages.stage(n, best, shape, mix), snaps, seeds)) <
-                    FLOOR_AIM)):
+                    min(first_tries((best, shape, mix))) < FLOOR_AIM)):
                 best = round(best * 0.95, 3)
             factors[n - 1], shapes[n - 1], mixes[n - 1] = best, shape, mix
             design[n - 1] = stages.stage(n, best, shape, mix)
-            rs = rates(pool, design[n - 1], snaps, seeds)
+            rs = first_tries((best, shape, mix))
             print("stage %3d %-8s factor %.3f shape %.2f mix %d  first try %s  day %s" %
                   (n, kind, best, shape, mix, " ".join("%3.0f" % (100 * r) for r in rs),
                    " ".join("%5.1f" % c.p.days() for c in camps)), flush=True)

@@ -428,6 +428,22 @@ bool sameVertices(const SDL_Vertex* a, const SDL_Vertex* b, size_t n) {
   return std::memcmp(a, b, n * sizeof(SDL_Vertex)) == 0;
 }
 
+// Adds to `out` what of `r` lies outside `hole`: at most four rectangles, above, below, left
+// and right of it.
+void subtractRect(const SDL_Rect& r, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&r, &hole, &cut)) {
+    out.push_back(r);
+    return;
+  }
+  if (cut.y > r.y) out.push_back({r.x, r.y, r.w, cut.y - r.y});
+  if (cut.y + cut.h < r.y + r.h)
+    out.push_back({r.x, cut.y + cut.h, r.w, r.y + r.h - cut.y - cut.h});
+  if (cut.x > r.x) out.push_back({r.x, cut.y, cut.x - r.x, cut.h});
+  if (cut.x + cut.w < r.x + r.w)
+    out.push_back({cut.x + cut.w, cut.y, r.x + r.w - cut.x - cut.w, cut.h});
+}
+
 bool sameColour(SDL_Color a, SDL_Color b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
@@ -631,20 +647,7 @@ std::vector<SDL_Rect> SdlRenderer::uncovered() const {
       if (b.clip && !SDL_IntersectRect(&fill, &*b.clip, &fill)) continue;
       if (!SDL_IntersectRect(&fill, &window, &fill) || fill.w < 32 || fill.h < 32) continue;
       std::vector<SDL_Rect> left;
-      for (const SDL_Rect& r : open) {
-        SDL_Rect cut;
-        if (!SDL_IntersectRect(&r, &fill, &cut)) {
-          left.push_back(r);
-          continue;
-        }
-        // What of `r` lies above, below, left and right of the cut.
-        if (cut.y > r.y) left.push_back({r.x, r.y, r.w, cut.y - r.y});
-        if (cut.y + cut.h < r.y + r.h)
-          left.push_back({r.x, cut.y + cut.h, r.w, r.y + r.h - cut.y - cut.h});
-        if (cut.x > r.x) left.push_back({r.x, cut.y, cut.x - r.x, cut.h});
-        if (cut.x + cut.w < r.x + r.w)
-          left.push_back({cut.x + cut.w, cut.y, r.x + r.w - cut.x - cut.w, cut.h});
-      }
+      for (const SDL_Rect& r : open) subtractRect(r, fill, left);
       if (left.size() > kMaxPieces) return open;  // many small holes: one clear is cheaper
       open = std::move(left);
       if (open.empty()) return open;
@@ -810,19 +813,7 @@ void SdlRenderer::fill(const SDL_FRect& dst, SDL_Color col) {
   for (const Cover& cover : covers_) {
     if (cover.at <= ordinal_) continue;
     next_.clear();
-    for (const SDL_Rect& r : pieces_) {
-      SDL_Rect cut;
-      if (!SDL_IntersectRect(&r, &cover.rect, &cut)) {
-        next_.push_back(r);
-        continue;
-      }
-      if (cut.y > r.y) next_.push_back({r.x, r.y, r.w, cut.y - r.y});
-      if (cut.y + cut.h < r.y + r.h)
-        next_.push_back({r.x, cut.y + cut.h, r.w, r.y + r.h - cut.y - cut.h});
-      if (cut.x > r.x) next_.push_back({r.x, cut.y, cut.x - r.x, cut.h});
-      if (cut.x + cut.w < r.x + r.w)
-        next_.push_back({cut.x + cut.w, cut.y, r.x + r.w - cut.x - cut.w, cut.h});
-    }
+    for (const SDL_Rect& r : pieces_) subtractRect(r, cover.rect, next_);
     if (next_.size() > kMaxPieces) break;  // a fill in many pieces: the rest is drawn
     pieces_.swap(next_);
     if (pieces_.empty()) return;

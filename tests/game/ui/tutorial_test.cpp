@@ -232,52 +232,6 @@ class TutorialStepsTest : public basetest::BaseEnv {
   }
 };
 
-TEST_F(TutorialStepsTest, EachScreenPlacesItsStepsWithTheirAreasAndAdvancesTheCounter) {
-  const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());
-  ASSERT_EQ(offset, 171);
-  struct Step {
-    int index;
-    std::function<eng::RefPtr<eng::Scene>()> scene;
-    eng::Vec2 centre;  // without the offset
-    eng::Size size;
-    float scale;
-    float pointer;
-    int next;
-    const char* hint;
-  };
-  const std::vector<Step> steps = {
-      {0, MainMenu::scene, {391, 48}, {89, 87}, 1, 0, 1, "underBanner_Panel/tutorial_ImageView1"},
-      {5, MainMenu::scene, {463, 171}, {139, 101}, 1, 0, 6, "main_Panel/tutorial_ImageView1"},
-      {9, MainMenu::scene, {45, 202}, {99, 101}, 1, -15, 10, "main_Panel/tutorial_ImageView2"},
-      {13, MainMenu::scene, {262, 52}, {70, 96}, 1, 0, 14, "underBanner_Panel/tutorial_ImageView2"},
-      {6, ChapterMenu::scene, {171, 768 / 2 + 30}, {293, 454}, 3, 0, 7, "tutorial_ImageView1"},
-      {7, NewLevel::scene, {843, 210}, {156, 108}, 1.5f, 0, 8, "tutorial_ImageView1"},
-      {8, NewLevel::scene, {900, 605}, {53, 54}, 1, 0, 9, "tutorial_ImageView2"},
-  };
-  for (const Step& s : steps) {
-    SCOPED_TRACE("step " + std::to_string(s.index));
-    TutorialHelper::tutorialIndex() = s.index;
-    eng::RefPtr<eng::Scene> scene = s.scene();
-    driver->director().replaceScene(scene);
-    driver->stepSeconds(1);
-    eng::Node* layer = scene->getChildren().front().get();
-    EXPECT_EQ(TutorialHelper::tutorialIndex(), s.next);
-
-    auto* menu = dynamic_cast<eng::Menu*>(layer->getChildByTag(TutorialHelper::kHotSpotTag));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getPosition(), eng::Vec2(offset + s.centre.x, s.centre.y));
-    ASSERT_EQ(menu->getChildren().size(), 1u);
-    EXPECT_EQ(menu->getChildren().front()->getContentSize(), s.size);
-    eng::Node* hand = layer->getChildByTag(TutorialHelper::kHandTag);
-    ASSERT_NE(hand, nullptr);
-    EXPECT_EQ(hand->getPosition(), eng::Vec2(offset + s.centre.x, s.centre.y + s.pointer));
-    EXPECT_FLOAT_EQ(hand->getScaleX(), s.scale);
-    EXPECT_NE(layer->getChildByTag(TutorialHelper::kBlockerTag), nullptr);
-    EXPECT_NE(layer->getChildByTag(TutorialHelper::kClipTag), nullptr);
-    EXPECT_TRUE(driver->widgetShown(s.hint)) << s.hint;
-  }
-}
-
 // Where a step sits on `layer`: the hot spot's centre and size, the hand's place and scale.
 struct Placement {
   int index;
@@ -305,6 +259,36 @@ void expectPlaced(eng::TestDriver& driver, eng::Node* layer, const Placement& s)
   EXPECT_FLOAT_EQ(hand->getScaleX(), s.scale);
   if (s.hint) {
     EXPECT_TRUE(driver.widgetShown(s.hint)) << s.hint;
+  }
+}
+
+TEST_F(TutorialStepsTest, EachScreenPlacesItsStepsWithTheirAreasAndAdvancesTheCounter) {
+  const float offset = static_cast<float>(ViewPopupHelper::horizontalOffset());
+  ASSERT_EQ(offset, 171);
+  struct Step {
+    std::function<eng::RefPtr<eng::Scene>()> scene;
+    Placement at;
+  };
+  const std::vector<Step> steps = {
+      {MainMenu::scene, {0, {391, 48}, {89, 87}, 1, 0, 1, "underBanner_Panel/tutorial_ImageView1"}},
+      {MainMenu::scene, {5, {463, 171}, {139, 101}, 1, 0, 6, "main_Panel/tutorial_ImageView1"}},
+      {MainMenu::scene, {9, {45, 202}, {99, 101}, 1, -15, 10, "main_Panel/tutorial_ImageView2"}},
+      {MainMenu::scene,
+       {13, {262, 52}, {70, 96}, 1, 0, 14, "underBanner_Panel/tutorial_ImageView2"}},
+      {ChapterMenu::scene, {6, {171, 768 / 2 + 30}, {293, 454}, 3, 0, 7, "tutorial_ImageView1"}},
+      {NewLevel::scene, {7, {843, 210}, {156, 108}, 1.5f, 0, 8, "tutorial_ImageView1"}},
+      {NewLevel::scene, {8, {900, 605}, {53, 54}, 1, 0, 9, "tutorial_ImageView2"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE("step " + std::to_string(s.at.index));
+    TutorialHelper::tutorialIndex() = s.at.index;
+    eng::RefPtr<eng::Scene> scene = s.scene();
+    driver->director().replaceScene(scene);
+    driver->stepSeconds(1);
+    eng::Node* layer = scene->getChildren().front().get();
+    ASSERT_NO_FATAL_FAILURE(expectPlaced(*driver, layer, s.at));
+    EXPECT_NE(layer->getChildByTag(TutorialHelper::kBlockerTag), nullptr);
+    EXPECT_NE(layer->getChildByTag(TutorialHelper::kClipTag), nullptr);
   }
 }
 
